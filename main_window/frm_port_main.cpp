@@ -1,0 +1,259 @@
+#include "frm_port_main.h"
+
+#include "data_byte_entry.h"
+#include "frm_options.h"
+#include "port_library.h"
+#include "register_addresses.h"
+
+#include "classic_fonts.h"
+#include "controls.h"
+#include "drawn_shapes.h"
+#include "outer_geometry.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+frmPortMain *theInstance = nullptr;
+
+const QColor kHeaderGrey(0xC0, 0xC0, 0xC0);
+const QColor kNavy(0x00, 0x00, 0x80);
+
+QLabel *makeUnderlinedCaption(QWidget *container, const QString &name, const QString &text, int left,
+                              int top)
+{
+    QLabel *label = makeLabel(container, name, text, left, top, 0, 0);
+    QFont font = sansSerifFont();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->adjustSize();
+    return label;
+}
+
+// Address boxes: the system's window (text entry) colours.
+QLabel *makeAddressBox(QWidget *container, const QString &name, int left, int top, int width,
+                       int height)
+{
+    QLabel *box = makeBoxLabel(container, name, QStringLiteral("000"), left, top, width, height);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Base);
+    box->setForegroundRole(QPalette::Text);
+    return box;
+}
+
+// Value boxes: transparent, in the window's text colour.
+QLabel *makeValueBox(QWidget *container, const QString &name, int left, int top, int width, int height)
+{
+    QLabel *box = makeBoxLabel(container, name, QStringLiteral("00"), left, top, width, height);
+    box->setForegroundRole(QPalette::Text);
+    return box;
+}
+
+} // namespace
+
+frmPortMain::frmPortMain(PortLibrary &port)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      port_(port)
+{
+    setObjectName(QStringLiteral("frmPortMain"));
+    setAttribute(Qt::WA_DeleteOnClose); // closing unloads the window
+    setWindowTitle(QStringLiteral("Departamento Orvandel"));
+    setWindowIcon(QIcon(QStringLiteral(":/lptlab/lptlab_icon.xpm")));
+    setFont(sansSerifFont());
+    OuterGeometry::keep(this, twipsSize(5970, 4410),
+                        [this](QSize outer) { return OuterGeometry::centredOnScreen(this, outer); });
+
+    buildHeader();
+    buildAddressGroup();
+    buildValueGroup();
+    buildButtons();
+
+    // Load: the library is loaded by this first call, and may throw.
+    detect();
+    derive();
+    showAddresses();
+    theInstance = this;
+}
+
+frmPortMain::~frmPortMain()
+{
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+frmPortMain *frmPortMain::instance() { return theInstance; }
+
+frmOptions *frmPortMain::optionsDialog() const { return options_; }
+
+void frmPortMain::buildHeader()
+{
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("Frame2"));
+    header->setGeometry(twipsRect(-30, -15, 6030, 1005));
+    header->setFrameShape(QFrame::NoFrame);
+    header->setAutoFillBackground(true);
+    QPalette headerPalette = header->palette();
+    headerPalette.setColor(QPalette::Window, kHeaderGrey);
+    header->setPalette(headerPalette);
+
+    new DrawnLine(QStringLiteral("Line1(1)"), 30, 15, 6015, 15, header);
+    new DrawnLine(QStringLiteral("Line1(0)"), 30, 990, 6015, 990, header);
+
+    QLabel *title = makeLabel(header, QStringLiteral("Label4"), QStringLiteral("Tamsarel"), 1440, 120, 0, 0);
+    title->setFont(serifFont(15.75, true));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, kNavy);
+    title->setPalette(titlePalette);
+    title->adjustSize();
+
+    QLabel *subtitle = makeLabel(header, QStringLiteral("Label5"),
+                                 QStringLiteral("Práctica3-Velkaro puerto paralelo."), 1560, 465, 0, 0);
+    subtitle->setFont(serifFont(9.75));
+    subtitle->adjustSize();
+}
+
+void frmPortMain::buildAddressGroup()
+{
+    QGroupBox *group = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Informacion Puerto LPT :"),
+                                 45, 1005, 2850, 2535);
+    makeUnderlinedCaption(group, QStringLiteral("Label2"), QStringLiteral("Direccion Base"), 195, 240);
+    makeAutoSizeLabel(group, QStringLiteral("Label1(0)"), QStringLiteral("LPT 1:"), 240, 495);
+    lblLPTAddress_ = makeAddressBox(group, QStringLiteral("lblLPTAddress"), 840, 495, 360, 255);
+    makeUnderlinedCaption(group, QStringLiteral("Label3"), QStringLiteral("Direccion hexadecimal de registros"),
+                          240, 960);
+    makeAutoSizeLabel(group, QStringLiteral("Label1(1)"), QStringLiteral("Control:"), 240, 1320);
+    lblCntrlAddress_ = makeAddressBox(group, QStringLiteral("lblCntrlAddress"), 960, 1320, 375, 255);
+    makeAutoSizeLabel(group, QStringLiteral("Label1(2)"), QStringLiteral("Estado:"), 240, 1800);
+    lblSatusAddress_ = makeAddressBox(group, QStringLiteral("lblSatusAddress"), 960, 1800, 360, 255);
+}
+
+void frmPortMain::buildValueGroup()
+{
+    QGroupBox *group = makeFrame(this, QStringLiteral("Frame3"),
+                                 QStringLiteral("Datos que hay en los puertos :"), 3120, 1080, 2835, 2415);
+    makeUnderlinedCaption(group, QStringLiteral("Label7"), QStringLiteral("LPT "), 240, 360);
+    lptdatabyte_ = makeValueBox(group, QStringLiteral("lptdatabyte"), 1320, 360, 780, 210);
+    makeUnderlinedCaption(group, QStringLiteral("Label8"), QStringLiteral("CONTROL"), 240, 960);
+    lblControlData_ = makeValueBox(group, QStringLiteral("lblControlData"), 1320, 960, 810, 225);
+    makeUnderlinedCaption(group, QStringLiteral("Label9"), QStringLiteral("ESTADO"), 240, 1680);
+    lblStatusData_ = makeValueBox(group, QStringLiteral("lblStatusData"), 1320, 1680, 735, 225);
+}
+
+void frmPortMain::buildButtons()
+{
+    connect(makeButton(this, QStringLiteral("cmdReadData"), QStringLiteral("&Leer"), 120, 3840, 1335, 360),
+            &QPushButton::clicked, this, &frmPortMain::readRegisters);
+    connect(makeButton(this, QStringLiteral("CmdWriteData"), QStringLiteral("&Escribir"), 1560, 3840, 1335, 360),
+            &QPushButton::clicked, this, &frmPortMain::writeDataByte);
+    connect(makeButton(this, QStringLiteral("option"), QStringLiteral("Opciones"), 3120, 3840, 1095, 375),
+            &QPushButton::clicked, this, &frmPortMain::openOptions);
+    connect(makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("&Salir"), 4440, 3840, 1335, 345),
+            &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmPortMain::detect()
+{
+    lptPortAddress_ = port_.getLpt1Addr(kBiosDataSegment, kLpt1BaseOffset);
+}
+
+void frmPortMain::derive()
+{
+    controlAddress_ = registerAddress(lptPortAddress_, kControlRegisterOffset);
+    statusAddress_ = registerAddress(lptPortAddress_, kStatusRegisterOffset);
+}
+
+void frmPortMain::showAddresses()
+{
+    lblLPTAddress_->setText(HexText(lptPortAddress_));
+    lblCntrlAddress_->setText(HexText(controlAddress_));
+    lblSatusAddress_->setText(HexText(statusAddress_));
+}
+
+void frmPortMain::readRegisters()
+{
+    lptdatabyte_->setText(HexText(port_.readData(lptPortAddress_)));
+    lblControlData_->setText(HexText(port_.readData(controlAddress_)));
+    lblStatusData_->setText(HexText(port_.readData(statusAddress_)));
+}
+
+void frmPortMain::writeDataByte()
+{
+    QInputDialog prompt(this);
+    prompt.setObjectName(QStringLiteral("writeDataPrompt"));
+    prompt.setInputMode(QInputDialog::TextInput);
+    prompt.setWindowTitle(QStringLiteral("Escritura byte de datos"));
+    prompt.setLabelText(
+        QStringLiteral("Teclea un valor entre 0 y 255 - si no está en el rango se genera una excepcion-."));
+    prompt.setTextValue(QStringLiteral("0"));
+    prompt.setOkButtonText(QStringLiteral("OK"));
+    prompt.setCancelButtonText(QStringLiteral("Cancel"));
+    if (auto *entry = prompt.findChild<QLineEdit *>())
+        entry->selectAll(); // typing replaces the 0
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+
+    const QString text = prompt.textValue();
+    const DataByteEntry entry = convertDataByteEntry(text, QLocale());
+    switch (entry.kind) {
+    case DataByteEntry::Empty:
+        return;
+    case DataByteEntry::NotNumber: {
+        std::fprintf(stderr, "lptlab: write prompt: \"%s\" is not a number from -32768 to 32767; nothing written\n",
+                     qPrintable(text));
+        QMessageBox message(QMessageBox::Warning, QStringLiteral("Escritura byte de datos"),
+                            QStringLiteral("«%1» no es un número válido. No se ha escrito nada en el puerto.")
+                                .arg(text),
+                            QMessageBox::Ok, this);
+        message.setObjectName(QStringLiteral("invalidEntryMessage"));
+        message.exec();
+        return;
+    }
+    case DataByteEntry::Number:
+        break;
+    }
+    // The prompt's message is the only warning about values outside a byte.
+    if (entry.value < 0 || entry.value > 255)
+        return;
+    port_.writeData(lptPortAddress_, entry.value);
+    readRegisters();
+}
+
+void frmPortMain::openOptions()
+{
+    if (options_) {
+        options_->raise();
+        options_->activateWindow();
+        return;
+    }
+    options_ = new frmOptions(); // no owner: both windows stay usable
+    options_->show();
+}
+
+bool frmPortMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        derive();
+        showAddresses();
+    }
+    return QWidget::event(event);
+}
+
+void frmPortMain::closeEvent(QCloseEvent *event)
+{
+    // The dialog works on this window's addresses: it cannot outlive it.
+    if (options_)
+        options_->close();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,15 @@
+#include "frm_port_main.h"
+#include "port_library.h"
+#include "program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    frmPortMain *window = startMainWindow(PortLibrary::program());
+    if (!window)
+        return 1;
+    window->show();
+    return app.exec(); // ends when the last window has closed
+}

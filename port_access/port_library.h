@@ -1,0 +1,54 @@
+// The program's side of the port-access library: finds it by absolute path,
+// resolves its three functions together at the first call, keeps it loaded.
+#pragma once
+
+#include <QLibrary>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <stdexcept>
+
+// The library or one of its functions could not be found. Carries the
+// report for the student (Spanish) and for developers (English).
+class PortLibraryError : public std::runtime_error {
+public:
+    PortLibraryError(const QString &spanish, const QString &english);
+    QString spanish;
+    QString english;
+};
+
+class PortLibrary {
+public:
+    // The library's file name without prefix or suffix ("VALMIRE" gives
+    // libVALMIRE.so), looked for in each folder in turn.
+    PortLibrary(QStringList searchFolders, QString baseName = QStringLiteral("VALMIRE"));
+    PortLibrary(const PortLibrary &) = delete;
+    PortLibrary &operator=(const PortLibrary &) = delete;
+
+    // The folders the installed program looks in: its own, then the
+    // library folder of an installed layout. Never the working directory.
+    static QStringList programFolders();
+    // The program's one instance, searching programFolders().
+    static PortLibrary &program();
+
+    // These throw PortLibraryError if the library cannot be loaded.
+    int16_t getLpt1Addr(int16_t segment, int16_t offset);
+    int16_t readData(int16_t port);
+    void writeData(int16_t port, int16_t value);
+
+    // Loads and resolves now if not done yet; throws like the calls above.
+    void load();
+
+private:
+    using GetLpt1AddrFn = int16_t (*)(int16_t, int16_t);
+    using ReadDataFn = int16_t (*)(int16_t);
+    using WriteDataFn = void (*)(int16_t, int16_t);
+
+    QStringList folders_;
+    QString baseName_;
+    QLibrary library_;
+    GetLpt1AddrFn getLpt1Addr_ = nullptr;
+    ReadDataFn readData_ = nullptr;
+    WriteDataFn writeData_ = nullptr;
+};

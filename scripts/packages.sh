@@ -1,0 +1,4 @@
+# The Debian packages the program needs to build and run.
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation)
+# What a machine without a display needs to show the program anyway.
+HEADLESS_PACKAGES=(xvfb xauth imagemagick)

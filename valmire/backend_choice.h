@@ -1,0 +1,23 @@
+// Which port the library drives, as chosen by its environment variables:
+//   VALMIRE_PORT      auto (default) | sim
+//   VALMIRE_SIM_BASE  base of the simulated port, decimal or 0x-hex (default 0x378; 0 = no port)
+//   VALMIRE_SIM_PLUG  none (default) | loopback
+#pragma once
+
+#include "port_backend.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace valmire {
+
+// A 16-bit value written in decimal or with a 0x prefix in hex; negative
+// decimals down to -32768 are taken as their 16-bit two's complement.
+std::optional<uint16_t> parseAddress(const std::string &text);
+
+// Builds the backend the environment asks for, warning on stderr about any
+// value it does not understand (and using the default for it).
+std::unique_ptr<PortBackend> chooseBackend();
+
+} // namespace valmire

@@ -1,0 +1,45 @@
+// The library's whole public face: three C functions with 16-bit signed
+// arguments and results, called by the program after it loads the library
+// by name. Everything else in the library is hidden.
+#include "backend_choice.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#define VALMIRE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The port chosen at the first call; it lives as long as the process.
+valmire::PortBackend &port()
+{
+    static const std::unique_ptr<valmire::PortBackend> backend = [] {
+        auto chosen = valmire::chooseBackend();
+        std::string whyNot;
+        if (!chosen->open(whyNot))
+            std::fprintf(stderr, "VALMIRE: %s\n", whyNot.c_str());
+        return chosen;
+    }();
+    return *backend;
+}
+
+// Addresses above 0x7FFF arrive as negative numbers.
+uint16_t ioAddress(int16_t port) { return static_cast<uint16_t>(port); }
+
+} // namespace
+
+VALMIRE_EXPORT int16_t GetLPT1Addr(int16_t segment, int16_t offset)
+{
+    return static_cast<int16_t>(port().biosWord(ioAddress(segment), ioAddress(offset)));
+}
+
+VALMIRE_EXPORT int16_t ReadData(int16_t address)
+{
+    return port().readRegister(ioAddress(address));
+}
+
+VALMIRE_EXPORT void WriteData(int16_t address, int16_t value)
+{
+    port().writeRegister(ioAddress(address), static_cast<uint8_t>(value & 0xFF));
+}
