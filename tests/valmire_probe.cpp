@@ -1,0 +1,46 @@
+// Drives the port-access library through the program's own loader, one
+// operation per argument, and prints each result on its own line:
+//   bios SEG:OFF    GetLPT1Addr(SEG, OFF), in hex
+//   r ADDR          ReadData(ADDR), in hex
+//   w ADDR=VALUE    WriteData(ADDR, VALUE)
+// Numbers are C literals (0x378, 888, -12272). Used by the library's tests,
+// which need a fresh process for each environment.
+#include "port_library.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text, nullptr, 0)); }
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V]...\n");
+        return 2;
+    }
+    PortLibrary port({QString::fromLocal8Bit(argv[1])});
+    try {
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const char *op = argv[i];
+            const char *arg = argv[i + 1];
+            const char *sep = std::strpbrk(arg, ":=");
+            if (std::strcmp(op, "bios") == 0 && sep)
+                std::printf("%X\n", static_cast<uint16_t>(port.getLpt1Addr(number(arg), number(sep + 1))));
+            else if (std::strcmp(op, "r") == 0)
+                std::printf("%X\n", static_cast<uint16_t>(port.readData(number(arg))));
+            else if (std::strcmp(op, "w") == 0 && sep)
+                port.writeData(number(arg), number(sep + 1));
+            else {
+                std::fprintf(stderr, "valmire_probe: bad operation %s %s\n", op, arg);
+                return 2;
+            }
+        }
+    } catch (const PortLibraryError &error) {
+        std::fprintf(stderr, "valmire_probe: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
