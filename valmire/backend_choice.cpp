@@ -1,5 +1,8 @@
 #include "backend_choice.h"
 
+#include "os_ports.h"
+#include "ppdev_port.h"
+#include "raw_port.h"
 #include "simulated_port.h"
 
 #include <charconv>
@@ -59,17 +62,80 @@ std::optional<uint16_t> parseAddress(const std::string &text)
     return static_cast<uint16_t>(value);
 }
 
+std::unique_ptr<PortBackend> simulatedFromEnvironment()
+{
+    return std::make_unique<SimulatedPort>(simulatedBase(), simulatedPlug());
+}
+
+std::unique_ptr<PortBackend> openFirstClaimablePort(std::string &whyNone)
+{
+    const std::vector<OsPort> ports = listOsPorts();
+    if (ports.empty()) {
+        whyNone = "the kernel lists no parallel port (no /dev/parport*)";
+        return nullptr;
+    }
+    for (const OsPort &port : ports) {
+        auto backend = std::make_unique<PpdevPort>(std::vector<OsPort>{port});
+        std::string why;
+        if (backend->open(why))
+            return backend;
+        whyNone += (whyNone.empty() ? "" : "; ") + why;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<PortBackend> chooseBackend()
 {
-    std::string port = envOr("VALMIRE_PORT", "auto");
-    if (port != "auto" && port != "sim") {
-        warn("VALMIRE_PORT=\"" + port + "\" is unknown (accepted: auto, sim); using auto");
-        port = "auto";
+    std::string setting = envOr("VALMIRE_PORT", "auto");
+    const bool knownSetting = setting == "auto" || setting == "sim" || setting == "ppdev"
+                           || setting.rfind("ppdev:", 0) == 0 || setting == "raw";
+    if (!knownSetting) {
+        warn("VALMIRE_PORT=\"" + setting + "\" is unknown (accepted: auto, sim, ppdev, ppdev:/dev/parportN, raw); using auto");
+        setting = "auto";
     }
-    const char *why = port == "sim" ? "VALMIRE_PORT=sim" : "no real port access on this build";
-    auto backend = std::make_unique<SimulatedPort>(simulatedBase(), simulatedPlug());
-    warn("using the " + backend->describe() + " (" + why + ")");
-    return backend;
+
+    if (setting == "sim") {
+        auto backend = simulatedFromEnvironment();
+        warn("using the " + backend->describe() + " (VALMIRE_PORT=sim)");
+        return backend;
+    }
+
+    if (setting == "auto") {
+        std::string whyNone;
+        if (auto backend = openFirstClaimablePort(whyNone)) {
+            warn("using " + backend->describe() + " (the first port that could be claimed)");
+            return backend;
+        }
+        auto backend = simulatedFromEnvironment();
+        warn("using the " + backend->describe() + ": no real port was usable: " + whyNone);
+        return backend;
+    }
+
+    // An explicit real port: if it cannot be used, the port is absent (reads
+    // 0xFF, writes dropped) rather than silently simulated.
+    std::unique_ptr<PortBackend> backend;
+    std::string whyNot;
+    if (setting == "raw") {
+        backend = std::make_unique<RawPort>(rawPortBases());
+    } else {
+        std::vector<OsPort> ports = listOsPorts();
+        if (setting != "ppdev") {
+            const std::string device = setting.substr(6);
+            std::erase_if(ports, [&](const OsPort &port) { return port.device != device; });
+            if (ports.empty())
+                whyNot = device + " is not a parallel port the kernel lists";
+        }
+        if (whyNot.empty())
+            backend = std::make_unique<PpdevPort>(std::move(ports));
+    }
+    if (backend && backend->open(whyNot)) {
+        if (!whyNot.empty())
+            warn("not every port could be used: " + whyNot);
+        warn("using " + backend->describe() + " (VALMIRE_PORT=" + setting + ")");
+        return backend;
+    }
+    warn("VALMIRE_PORT=" + setting + ": " + whyNot + "; the port behaves as absent");
+    return std::make_unique<SimulatedPort>(0, SimulatedPlug::None);
 }
 
 } // namespace valmire

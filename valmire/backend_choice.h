@@ -1,5 +1,6 @@
 // Which port the library drives, as chosen by its environment variables:
-//   VALMIRE_PORT      auto (default) | sim
+//   VALMIRE_PORT      auto (default): the first real port ppdev can claim, else the simulated one
+//                     sim | ppdev (every port the kernel lists) | ppdev:/dev/parportN | raw (root)
 //   VALMIRE_SIM_BASE  base of the simulated port, decimal or 0x-hex (default 0x378; 0 = no port)
 //   VALMIRE_SIM_PLUG  none (default) | loopback
 #pragma once
@@ -16,8 +17,10 @@ namespace valmire {
 // decimals down to -32768 are taken as their 16-bit two's complement.
 std::optional<uint16_t> parseAddress(const std::string &text);
 
-// Builds the backend the environment asks for, warning on stderr about any
-// value it does not understand (and using the default for it).
+// Builds and opens the backend the environment asks for, saying on stderr
+// which port it is and why, and explaining any value it does not understand
+// (the default is used for it). Never fails: a real port that cannot be
+// used behaves as absent.
 std::unique_ptr<PortBackend> chooseBackend();
 
 } // namespace valmire

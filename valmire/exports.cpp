@@ -4,7 +4,6 @@
 #include "backend_choice.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #define VALMIRE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -14,13 +13,7 @@ namespace {
 // The port chosen at the first call; it lives as long as the process.
 valmire::PortBackend &port()
 {
-    static const std::unique_ptr<valmire::PortBackend> backend = [] {
-        auto chosen = valmire::chooseBackend();
-        std::string whyNot;
-        if (!chosen->open(whyNot))
-            std::fprintf(stderr, "VALMIRE: %s\n", whyNot.c_str());
-        return chosen;
-    }();
+    static const std::unique_ptr<valmire::PortBackend> backend = valmire::chooseBackend();
     return *backend;
 }
 

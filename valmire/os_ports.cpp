@@ -1,0 +1,73 @@
+#include "os_ports.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace valmire {
+
+std::optional<std::pair<uint16_t, uint16_t>> parseBaseAddr(const std::string &text)
+{
+    std::istringstream in(text);
+    long base = -1;
+    long high = -1;
+    if (!(in >> base >> high) || base <= 0 || base > 0xFFFF || high < 0 || high > 0xFFFF)
+        return std::nullopt;
+    return std::make_pair(static_cast<uint16_t>(base), static_cast<uint16_t>(high));
+}
+
+std::vector<OsPort> listOsPorts(const std::string &procRoot)
+{
+    std::vector<OsPort> ports;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(procRoot, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("parport", 0) != 0 || name.size() == 7)
+            continue;
+        const std::string digits = name.substr(7);
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::ifstream file(entry.path() / "base-addr");
+        std::stringstream text;
+        text << file.rdbuf();
+        const auto bases = parseBaseAddr(text.str());
+        if (!bases)
+            continue;
+        OsPort port;
+        port.number = std::stoi(digits);
+        port.device = "/dev/parport" + digits;
+        port.base = bases->first;
+        port.highBase = bases->second;
+        ports.push_back(port);
+    }
+    std::sort(ports.begin(), ports.end(), [](const OsPort &a, const OsPort &b) { return a.number < b.number; });
+    return ports;
+}
+
+std::vector<std::string> registeredDrivers(const OsPort &port, const std::string &procRoot)
+{
+    std::vector<std::string> drivers;
+    std::error_code error;
+    const fs::path folder = fs::path(procRoot) / ("parport" + std::to_string(port.number)) / "devices";
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_directory(error))
+            drivers.push_back(entry.path().filename().string());
+    }
+    std::sort(drivers.begin(), drivers.end());
+    return drivers;
+}
+
+std::optional<RegisterRef> findRegister(const std::vector<uint16_t> &bases, uint16_t address)
+{
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        const uint16_t offset = static_cast<uint16_t>(address - bases[i]);
+        if (bases[i] != 0 && offset <= 2)
+            return RegisterRef{i, offset};
+    }
+    return std::nullopt;
+}
+
+} // namespace valmire

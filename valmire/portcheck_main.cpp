@@ -1,0 +1,72 @@
+// lptlab-portcheck: explains this machine's parallel ports to a lab teacher
+// or student: which ports the kernel knows, whether this user can use each
+// and why not, what the BIOS recorded, and what the library would pick.
+// Exit status 0 when a port can be used.
+#include "bios_data_area.h"
+#include "os_ports.h"
+#include "ppdev_port.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace valmire;
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1) {
+        std::printf("usage: %s\nExplains the parallel ports of this machine; exit status 0 when one is usable.\n", argv[0]);
+        return argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") ? 0 : 2;
+    }
+
+    const std::vector<OsPort> ports = listOsPorts();
+    std::string firstUsable;
+    std::string whyNone;
+    if (ports.empty()) {
+        std::printf("No parallel port is known to the kernel (nothing in /proc/sys/dev/parport): "
+                    "load the drivers with modprobe parport_pc ppdev; a PCI/PCIe card may need "
+                    "parport_pc io=BASE or parport_serial.\n");
+        whyNone = "the kernel lists no parallel port";
+    } else {
+        std::printf("Parallel ports known to the kernel:\n");
+    }
+    for (const OsPort &port : ports) {
+        std::printf("  parport%d  %s  base 0x%X", port.number, port.device.c_str(), port.base);
+        if (port.highBase != 0)
+            std::printf("  high base 0x%X", port.highBase);
+        std::printf("\n");
+        std::string drivers;
+        for (const std::string &driver : registeredDrivers(port))
+            drivers += (drivers.empty() ? "" : ", ") + driver;
+        std::printf("    drivers registered on it: %s\n", drivers.empty() ? "none" : drivers.c_str());
+        std::string why;
+        const int fd = claimPort(port, why);
+        if (fd >= 0) {
+            releasePort(fd);
+            std::printf("    usable: this user can open and claim it\n");
+            if (firstUsable.empty())
+                firstUsable = port.device;
+        } else {
+            std::printf("    not usable: %s\n", why.c_str());
+            whyNone += (whyNone.empty() ? "" : "; ") + why;
+        }
+    }
+
+    std::printf("BIOS data area:");
+    for (int n = 1; n <= 3; ++n) {
+        std::string why;
+        const auto word = readBiosWord(0x40, static_cast<uint16_t>(lptBiosAddress(n) - 0x400), &why);
+        if (!word) {
+            std::printf(" not readable (%s)", why.c_str());
+            break;
+        }
+        std::printf(" LPT%d 0x%X%s", n, *word, n < 3 ? "," : "");
+    }
+    std::printf("\n");
+
+    if (!firstUsable.empty()) {
+        std::printf("VALMIRE_PORT=auto would use ppdev on %s.\n", firstUsable.c_str());
+        return 0;
+    }
+    std::printf("VALMIRE_PORT=auto would use the simulated port: %s.\n", whyNone.c_str());
+    return 1;
+}
