@@ -121,7 +121,7 @@ void PortAccessTest::badSettingsAreExplainedAndDefaulted_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("explanation");
-    QTest::newRow("port") << "VALMIRE_PORT=serial" << "VALMIRE_PORT=\"serial\" is unknown (accepted: auto, sim)";
+    QTest::newRow("port") << "VALMIRE_PORT=serial" << "VALMIRE_PORT=\"serial\" is unknown (accepted: auto, sim, ppdev, ppdev:/dev/parportN, raw)";
     QTest::newRow("base text") << "VALMIRE_SIM_BASE=LPT1" << "VALMIRE_SIM_BASE=\"LPT1\" is not a 16-bit address";
     QTest::newRow("base too big") << "VALMIRE_SIM_BASE=0x10000" << "VALMIRE_SIM_BASE=\"0x10000\" is not a 16-bit address";
     QTest::newRow("base trailing junk") << "VALMIRE_SIM_BASE=888h" << "VALMIRE_SIM_BASE=\"888h\" is not a 16-bit address";
