@@ -2,3 +2,6 @@
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation)
 # What a machine without a display needs to show the program anyway.
 HEADLESS_PACKAGES=(xvfb xauth imagemagick)
+# What the tests need besides: an emulated PC with Linux's own parallel-port
+# drivers, booted from a small busybox initramfs.
+TEST_PACKAGES=(qemu-system-x86 linux-image-amd64 busybox-static cpio binutils)

@@ -9,6 +9,16 @@ namespace fs = std::filesystem;
 
 namespace valmire {
 
+namespace {
+std::string readText(const fs::path &path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+} // namespace
+
 std::optional<std::pair<uint16_t, uint16_t>> parseBaseAddr(const std::string &text)
 {
     std::istringstream in(text);
@@ -30,10 +40,7 @@ std::vector<OsPort> listOsPorts(const std::string &procRoot)
         const std::string digits = name.substr(7);
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        std::ifstream file(entry.path() / "base-addr");
-        std::stringstream text;
-        text << file.rdbuf();
-        const auto bases = parseBaseAddr(text.str());
+        const auto bases = parseBaseAddr(readText(entry.path() / "base-addr"));
         if (!bases)
             continue;
         OsPort port;
@@ -41,6 +48,7 @@ std::vector<OsPort> listOsPorts(const std::string &procRoot)
         port.device = "/dev/parport" + digits;
         port.base = bases->first;
         port.highBase = bases->second;
+        std::istringstream(readText(entry.path() / "irq")) >> port.irq;
         ports.push_back(port);
     }
     std::sort(ports.begin(), ports.end(), [](const OsPort &a, const OsPort &b) { return a.number < b.number; });

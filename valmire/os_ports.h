@@ -14,6 +14,7 @@ struct OsPort {
     std::string device;  // /dev/parportN
     uint16_t base = 0;
     uint16_t highBase = 0; // ECP registers of a PCI card, 0 when none
+    int irq = -1;          // -1 when the port has no interrupt line
 };
 
 // In the kernel's order (parport0 first). Empty when parport is not loaded.

@@ -171,7 +171,7 @@ uint8_t PpdevPort::readRegister(uint16_t address)
         if (::ioctl(claimed->fd, PPRCONTROL, &value) != 0)
             return lose(*claimed, "PPRCONTROL"), kEmptyBus;
         return static_cast<uint8_t>((value & control::kPinMask) | (claimed->reverse ? control::kDirection : 0)
-                                    | control::kUnusedHigh);
+                                    | (claimed->port.irq >= 0 ? control::kIrqEnable : 0) | control::kUnusedHigh);
     }
 }
 

@@ -4,8 +4,9 @@
 //
 // ppdev shows the control register only as the kernel's copy of bits 0-3;
 // bit 5 (data direction) is set through PPDATADIR and reported from what
-// was last set, and bit 4 (interrupt enable) belongs to the kernel and
-// always reads 0 here.
+// was last set; bit 4 (interrupt enable) belongs to the kernel, which sets
+// it while the port is claimed if the port has an interrupt line, and is
+// reported from that.
 #pragma once
 
 #include "os_ports.h"

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Proves the library on a real parallel-port client: boots Debian's kernel in
+# qemu's emulated PC (ISA ports at 0x378 and, like a PCIe card, 0xD010), with
+# Linux's own parport_pc and ppdev drivers, runs the library there and checks
+# what it did, including the bytes that reached the emulated printer.
+# Usage: run_emulated_pc.sh BIN_DIR   (holding libVALMIRE.so, hw_driver, lptlab-portcheck)
+set -euo pipefail
+bin=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+
+kernel_version=""
+for modules in /lib/modules/*/kernel/drivers/char/ppdev.ko; do
+    version=$(basename "$(dirname "$(dirname "$(dirname "$(dirname "$modules")")")")")
+    [ -r "/boot/vmlinuz-$version" ] && kernel_version=$version
+done
+if [ -z "$kernel_version" ]; then
+    echo "no kernel with parallel-port modules (install linux-image-amd64)" >&2
+    exit 1
+fi
+modules=/lib/modules/$kernel_version/kernel
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+mkdir -p "$root"/{bin,dev,proc,sys,tmp,etc,lib/modules,usr/lib/lptlab}
+
+cp /bin/busybox "$root/bin/busybox"
+for applet in $("$root/bin/busybox" --list); do
+    [ "$applet" = busybox ] || ln -sf busybox "$root/bin/$applet"
+done
+cp "$modules"/drivers/parport/{parport,parport_pc}.ko "$modules"/drivers/char/{ppdev,lp}.ko "$root/lib/modules/"
+cp "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck} "$root/usr/lib/lptlab/"
+# The shared libraries they need, at the same paths.
+for program in "$root"/usr/lib/lptlab/*; do
+    ldd "$program" | grep -o '/[^ ]*' | while read -r library; do
+        mkdir -p "$root$(dirname "$library")"
+        cp -L "$library" "$root$library"
+    done
+done
+cat > "$root/etc/passwd" <<'USERS'
+root:x:0:0:root:/:/bin/sh
+student:x:1000:1000:student:/tmp:/bin/sh
+guest:x:1001:1001:guest:/tmp:/bin/sh
+USERS
+cat > "$root/etc/group" <<'GROUPS'
+root:x:0:
+lp:x:7:student
+student:x:1000:
+guest:x:1001:
+GROUPS
+cp "$here/guest_init.sh" "$root/init"
+chmod +x "$root/init"
+(cd "$root" && find . | cpio -o -H newc --quiet) | gzip -1 > "$work/initrd.gz"
+
+console=$work/console.log
+timeout 150 qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -display none -no-reboot \
+    -serial "file:$console" \
+    -parallel "file:$work/lpt1.out" \
+    -chardev "file,id=card,path=$work/card.out" -device isa-parallel,chardev=card,iobase=0xd010,index=1 \
+    -kernel "/boot/vmlinuz-$kernel_version" -initrd "$work/initrd.gz" \
+    -append "console=ttyS0 panic=-1 quiet" || echo "qemu exited with status $?"
+tr -d '\r' < "$console" > "$work/guest.log"
+cp "$work/guest.log" "${LPTLAB_GUEST_LOG:-/dev/null}" 2>/dev/null || true
+
+passed=0
+failed=0
+check() { # description, command...
+    local what=$1; shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL: $what"; fi
+}
+result() { grep -m1 "^RESULT $1: " "$work/guest.log" | sed "s/^RESULT $1: //"; }
+expect() { # case, expected "values (exit N)"
+    local got
+    got=$(result "$1")
+    check "$1: expected '$2', got '$got'" test "$got" = "$2"
+}
+says() { # prefix, case, text that must appear in its lines
+    check "$2 should say: $3" grep -qF -- "$1 $2: " <(grep -F -- "$3" "$work/guest.log")
+}
+
+if ! grep -q "GUEST done" "$work/guest.log"; then
+    echo "the emulated PC did not finish; its console:"
+    cat "$work/guest.log"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
+
+expect detect_as_student "378 (exit 0)"
+says STDERR detect_as_student "using ppdev /dev/parport0 at 0x378 (the first port that could be claimed)"
+expect data_at_378 "55 AA (exit 0)"
+# A release leaves the data register alone: 0x378 still holds the AA above.
+expect data_at_d010 "5A AA (exit 0)"
+says STDERR data_at_d010 "using ppdev /dev/parport0 at 0x378, /dev/parport1 at 0xD010"
+# Status comes raw from the register: the library and the hardware agree, but
+# for /ACK, which qemu's printer toggles at every status read.
+same_but_ack() { [ $((0x$1 & 0xBF)) -eq $((0x$2 & 0xBF)) ]; }
+read -r s1 s2 s3 s4 _ <<<"$(result status_raw)"
+check "status_raw: library $s1 $s3, hardware $s2 $s4" eval 'same_but_ack $s1 $s2 && same_but_ack $s3 $s4'
+# Control bits 0-3 reach the hardware; bit 4 is the kernel's interrupt enable
+# (port 0x378 has IRQ 7); the emulated chip reads bits 6 and 7 as 1.
+expect control_bits "D5 D5 DA DA DC DC (exit 0)"
+# Direction (bit 5) through PPDATADIR: the hardware's bit 5 follows, the data
+# lines read as inputs (nothing drives them), and turn back to outputs with
+# the latched byte.
+expect direction "FC FC FF DC DC 3C (exit 0)"
+expect no_register "FF FF FF FF 11 (exit 0)"
+check "strobe_prints: the emulated printer received OK" grep -q '^OK$' <(cat "$work/lpt1.out"; echo)
+# Direct I/O: every control bit as written (no interrupt enabled without a claim).
+read -r b d1 d2 r1 r2 c1 c2 e1 e2 rest <<<"$(result raw)"
+check "raw: $(result raw)" eval '[ "$b $d1 $d2 $c1 $c2 $e1 $e2 $rest" = "378 33 33 EA EA 44 44 (exit 0)" ] && same_but_ack $r1 $r2'
+says STDERR raw "using direct I/O (raw) at 0x378 0xD010 (VALMIRE_PORT=raw)"
+expect raw_never_base0 "FF FF FF 33 (exit 0)"
+expect no_permission "378 (exit 0)"
+says STDERR no_permission "permission denied on /dev/parport0 (owner root, group lp, mode 0660; this user's groups: guest): join group lp"
+says STDERR no_permission "using the simulated parallel port at 0x378: no real port was usable"
+says PORTCHECK student "parport1  /dev/parport1  base 0xD010"
+says PORTCHECK student "VALMIRE_PORT=auto would use ppdev on /dev/parport0."
+says PORTCHECK student "(exit 0)"
+says PORTCHECK guest "not usable: permission denied on /dev/parport0"
+says PORTCHECK guest "(exit 1)"
+expect lp_holds "0 FF (exit 0)"
+says STDERR lp_holds "the printer driver lp holds the port: unload it with rmmod lp"
+says STDERR lp_auto "no real port was usable: /dev/parport0: the printer driver lp holds the port: unload it with rmmod lp"
+says PORTCHECK lp "drivers registered on it: lp"
+says PORTCHECK lp "the printer driver lp holds the port: unload it with rmmod lp"
+expect no_port "378 (exit 0)"
+says STDERR no_port "no real port was usable: the kernel lists no parallel port"
+says PORTCHECK no_port "No parallel port is known to the kernel"
+says PORTCHECK no_port "BIOS data area: LPT1 0x378"
+
+if [ "$failed" -ne 0 ]; then
+    echo "--- guest console ---"
+    cat "$work/guest.log"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
