@@ -9,6 +9,7 @@
 #include "controls.h"
 #include "drawn_shapes.h"
 #include "outer_geometry.h"
+#include "value_box.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -42,10 +43,10 @@ QLabel *makeUnderlinedCaption(QWidget *container, const QString &name, const QSt
 }
 
 // Address boxes: the system's window (text entry) colours.
-QLabel *makeAddressBox(QWidget *container, const QString &name, int left, int top, int width,
-                       int height)
+ValueBox *makeAddressBox(QWidget *container, const QString &name, const QString &spokenName, int left, int top,
+                         int width, int height)
 {
-    QLabel *box = makeBoxLabel(container, name, QStringLiteral("000"), left, top, width, height);
+    auto *box = new ValueBox(container, name, spokenName, QStringLiteral("000"), left, top, width, height);
     box->setAutoFillBackground(true);
     box->setBackgroundRole(QPalette::Base);
     box->setForegroundRole(QPalette::Text);
@@ -53,9 +54,10 @@ QLabel *makeAddressBox(QWidget *container, const QString &name, int left, int to
 }
 
 // Value boxes: transparent, in the window's text colour.
-QLabel *makeValueBox(QWidget *container, const QString &name, int left, int top, int width, int height)
+ValueBox *makeValueBox(QWidget *container, const QString &name, const QString &spokenName, int left, int top,
+                       int width, int height)
 {
-    QLabel *box = makeBoxLabel(container, name, QStringLiteral("00"), left, top, width, height);
+    auto *box = new ValueBox(container, name, spokenName, QStringLiteral("00"), left, top, width, height);
     box->setForegroundRole(QPalette::Text);
     return box;
 }
@@ -130,13 +132,15 @@ void frmPortMain::buildAddressGroup()
                                  45, 1005, 2850, 2535);
     makeUnderlinedCaption(group, QStringLiteral("Label2"), QStringLiteral("Direccion Base"), 195, 240);
     makeAutoSizeLabel(group, QStringLiteral("Label1(0)"), QStringLiteral("LPT 1:"), 240, 495);
-    lblLPTAddress_ = makeAddressBox(group, QStringLiteral("lblLPTAddress"), 840, 495, 360, 255);
+    lblLPTAddress_ = makeAddressBox(group, QStringLiteral("lblLPTAddress"), QStringLiteral("Dirección base LPT1"), 840, 495, 360, 255);
     makeUnderlinedCaption(group, QStringLiteral("Label3"), QStringLiteral("Direccion hexadecimal de registros"),
                           240, 960);
     makeAutoSizeLabel(group, QStringLiteral("Label1(1)"), QStringLiteral("Control:"), 240, 1320);
-    lblCntrlAddress_ = makeAddressBox(group, QStringLiteral("lblCntrlAddress"), 960, 1320, 375, 255);
+    lblCntrlAddress_ = makeAddressBox(group, QStringLiteral("lblCntrlAddress"),
+                                      QStringLiteral("Dirección del registro de control"), 960, 1320, 375, 255);
     makeAutoSizeLabel(group, QStringLiteral("Label1(2)"), QStringLiteral("Estado:"), 240, 1800);
-    lblSatusAddress_ = makeAddressBox(group, QStringLiteral("lblSatusAddress"), 960, 1800, 360, 255);
+    lblSatusAddress_ = makeAddressBox(group, QStringLiteral("lblSatusAddress"),
+                                      QStringLiteral("Dirección del registro de estado"), 960, 1800, 360, 255);
 }
 
 void frmPortMain::buildValueGroup()
@@ -144,11 +148,11 @@ void frmPortMain::buildValueGroup()
     QGroupBox *group = makeFrame(this, QStringLiteral("Frame3"),
                                  QStringLiteral("Datos que hay en los puertos :"), 3120, 1080, 2835, 2415);
     makeUnderlinedCaption(group, QStringLiteral("Label7"), QStringLiteral("LPT "), 240, 360);
-    lptdatabyte_ = makeValueBox(group, QStringLiteral("lptdatabyte"), 1320, 360, 780, 210);
+    lptdatabyte_ = makeValueBox(group, QStringLiteral("lptdatabyte"), QStringLiteral("Dato LPT"), 1320, 360, 780, 210);
     makeUnderlinedCaption(group, QStringLiteral("Label8"), QStringLiteral("CONTROL"), 240, 960);
-    lblControlData_ = makeValueBox(group, QStringLiteral("lblControlData"), 1320, 960, 810, 225);
+    lblControlData_ = makeValueBox(group, QStringLiteral("lblControlData"), QStringLiteral("Dato de control"), 1320, 960, 810, 225);
     makeUnderlinedCaption(group, QStringLiteral("Label9"), QStringLiteral("ESTADO"), 240, 1680);
-    lblStatusData_ = makeValueBox(group, QStringLiteral("lblStatusData"), 1320, 1680, 735, 225);
+    lblStatusData_ = makeValueBox(group, QStringLiteral("lblStatusData"), QStringLiteral("Dato de estado"), 1320, 1680, 735, 225);
 }
 
 void frmPortMain::buildButtons()
@@ -176,16 +180,16 @@ void frmPortMain::derive()
 
 void frmPortMain::showAddresses()
 {
-    lblLPTAddress_->setText(HexText(lptPortAddress_));
-    lblCntrlAddress_->setText(HexText(controlAddress_));
-    lblSatusAddress_->setText(HexText(statusAddress_));
+    lblLPTAddress_->setValue(HexText(lptPortAddress_));
+    lblCntrlAddress_->setValue(HexText(controlAddress_));
+    lblSatusAddress_->setValue(HexText(statusAddress_));
 }
 
 void frmPortMain::readRegisters()
 {
-    lptdatabyte_->setText(HexText(port_.readData(lptPortAddress_)));
-    lblControlData_->setText(HexText(port_.readData(controlAddress_)));
-    lblStatusData_->setText(HexText(port_.readData(statusAddress_)));
+    lptdatabyte_->setValue(HexText(port_.readData(lptPortAddress_)));
+    lblControlData_->setValue(HexText(port_.readData(controlAddress_)));
+    lblStatusData_->setValue(HexText(port_.readData(statusAddress_)));
 }
 
 void frmPortMain::writeDataByte()

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 class PortLibrary;
-class QLabel;
+class ValueBox;
 class frmOptions;
 
 class frmPortMain : public QWidget {
@@ -62,11 +62,11 @@ private:
     int16_t controlAddress_ = 0;
     int16_t statusAddress_ = 0;
 
-    QLabel *lblLPTAddress_ = nullptr;
-    QLabel *lblCntrlAddress_ = nullptr;
-    QLabel *lblSatusAddress_ = nullptr;
-    QLabel *lptdatabyte_ = nullptr;
-    QLabel *lblControlData_ = nullptr;
-    QLabel *lblStatusData_ = nullptr;
+    ValueBox *lblLPTAddress_ = nullptr;
+    ValueBox *lblCntrlAddress_ = nullptr;
+    ValueBox *lblSatusAddress_ = nullptr;
+    ValueBox *lptdatabyte_ = nullptr;
+    ValueBox *lblControlData_ = nullptr;
+    ValueBox *lblStatusData_ = nullptr;
     QPointer<frmOptions> options_;
 };

@@ -13,6 +13,7 @@
 #include "tab_strip.h"
 #include "task_bar.h"
 #include "twips.h"
+#include "value_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +69,7 @@ frmOptions::frmOptions()
     tbsOptions_ = new TabStrip(this);
     tbsOptions_->setObjectName(QStringLiteral("tbsOptions"));
     tbsOptions_->setGeometry(twipsRect(120, 120, 4575, 2775));
+    tbsOptions_->setAccessibleName(QStringLiteral("Páginas de opciones"));
     tbsOptions_->addTab(QStringLiteral("Puerto LPT"));
     tbsOptions_->addTab(QStringLiteral("Control "));
     tbsOptions_->addTab(QStringLiteral("Estado"));
@@ -95,6 +97,8 @@ void frmOptions::buildBasePage()
     cmboBaseAddr_ = new QComboBox(page);
     cmboBaseAddr_->setObjectName(QStringLiteral("cmboBaseAddr"));
     cmboBaseAddr_->setGeometry(twipsRect(1095, 810, 2610, 315));
+    // A pick list is announced by its current entry; what it is for goes in the description.
+    cmboBaseAddr_->setAccessibleDescription(QStringLiteral("Dirección base LPT1"));
     for (const StandardBase &base : kStandardBases)
         cmboBaseAddr_->addItem(QLatin1String(base.entry));
     cmboBaseAddr_->setCurrentIndex(-1); // nothing selected until the dialog loads
@@ -121,6 +125,7 @@ void frmOptions::buildControlPage()
         box->setObjectName(QStringLiteral("chkcntrl(%1)").arg(bit));
         box->setGeometry(twipsRect(boxLeft[bit], 480, bit == 0 ? 285 : 255, 255));
         box->setEnabled(false); // shows the register; never changes it
+        box->setAccessibleName(QStringLiteral("Bit %1 de control").arg(bit));
         chkcntrl_[bit] = box;
     }
     makePlainLabel(page, QStringLiteral("Label3"), QStringLiteral("Descripcion:"), 120, 825, 1125, 210);
@@ -150,8 +155,8 @@ void frmOptions::buildStatusPage()
         makePlainLabel(page, QStringLiteral("Label6(%1)").arg(i), QStringLiteral("BIT %1").arg(7 - i), bitLeft[i],
                        630, 450, 225);
     makePlainLabel(page, QStringLiteral("Label7"), QStringLiteral("contenido:"), 315, 1110, 1065, 225);
-    lblStatusByte_ = makeBoxLabel(page, QStringLiteral("lblStatusByte"), QString(), 1410, 1110, 2385, 195);
-    lblStatusByte_->setTextFormat(Qt::PlainText);
+    lblStatusByte_ = new ValueBox(page, QStringLiteral("lblStatusByte"), QStringLiteral("Contenido del registro de estado"),
+                                  QString(), 1410, 1110, 2385, 195);
     page->hide();
 }
 
@@ -187,7 +192,7 @@ void frmOptions::loadSequence()
         if (boxes[bit])
             chkcntrl_[bit]->setChecked(*boxes[bit]);
     }
-    lblStatusByte_->setText(BinaryText(status));
+    lblStatusByte_->setValue(BinaryText(status));
 }
 
 void frmOptions::chooseBase()

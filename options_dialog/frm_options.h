@@ -11,7 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QLabel;
+class ValueBox;
 class QTabBar;
 class frmPortMain;
 
@@ -43,5 +43,5 @@ private:
     std::array<QGroupBox *, 3> frameOptions_{};
     QComboBox *cmboBaseAddr_ = nullptr;
     std::array<QCheckBox *, 6> chkcntrl_{};
-    QLabel *lblStatusByte_ = nullptr;
+    ValueBox *lblStatusByte_ = nullptr;
 };

@@ -4,4 +4,4 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberat
 HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # What the tests need besides: an emulated PC with Linux's own parallel-port
 # drivers, booted from a small busybox initramfs.
-TEST_PACKAGES=(qemu-system-x86 linux-image-amd64 busybox-static cpio binutils)
+TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox qemu-system-x86 linux-image-amd64 busybox-static cpio binutils)

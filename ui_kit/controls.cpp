@@ -24,16 +24,6 @@ QLabel *makeAutoSizeLabel(QWidget *container, const QString &name, const QString
     return label;
 }
 
-QLabel *makeBoxLabel(QWidget *container, const QString &name, const QString &text, int left, int top,
-                     int width, int height)
-{
-    QLabel *label = makeLabel(container, name, text, left, top, width, height);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setLineWidth(1);
-    return label;
-}
-
 QGroupBox *makeFrame(QWidget *container, const QString &name, const QString &caption, int left,
                      int top, int width, int height)
 {

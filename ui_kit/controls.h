@@ -14,9 +14,6 @@ QLabel *makeLabel(QWidget *container, const QString &name, const QString &text, 
 // A label that sizes itself to its text, from its designed top-left.
 QLabel *makeAutoSizeLabel(QWidget *container, const QString &name, const QString &text, int left,
                           int top);
-// A label with a single-line border, as the windows' value and address boxes.
-QLabel *makeBoxLabel(QWidget *container, const QString &name, const QString &text, int left, int top,
-                     int width, int height);
 QGroupBox *makeFrame(QWidget *container, const QString &name, const QString &caption, int left,
                      int top, int width, int height);
 QPushButton *makeButton(QWidget *container, const QString &name, const QString &caption, int left,
