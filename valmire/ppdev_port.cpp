@@ -39,8 +39,10 @@ std::string currentGroups()
     const int count = ::getgroups(64, groups);
     std::string names = groupName(::getegid());
     for (int i = 0; i < count; ++i) {
-        if (groups[i] != ::getegid())
-            names += " " + groupName(groups[i]);
+        if (groups[i] != ::getegid()) {
+            names += ' ';
+            names += groupName(groups[i]);
+        }
     }
     return names;
 }
@@ -53,9 +55,11 @@ std::string whyNoAccess(const std::string &device)
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
     const std::string group = groupName(info.st_gid);
-    return "permission denied on " + device + " (owner " + userName(info.st_uid) + ", group " + group + ", mode "
-         + mode + "; this user's groups: " + currentGroups() + "): join group " + group + " (sudo adduser $USER "
-         + group + ", then log in again)";
+    std::string why = "permission denied on " + device;
+    why += " (owner " + userName(info.st_uid) + ", group " + group + ", mode " + mode;
+    why += "; this user's groups: " + currentGroups() + "): join group " + group;
+    why += " (sudo adduser $USER " + group + ", then log in again)";
+    return why;
 }
 
 std::string whyNoClaim(const OsPort &port, int error)
@@ -111,8 +115,10 @@ bool PpdevPort::open(std::string &whyNot)
     for (const OsPort &port : ports_) {
         std::string why;
         const int fd = claimPort(port, why);
-        if (fd >= 0)
+        if (fd >= 0) {
             claimed_.push_back({port, fd, false});
+            bases_.push_back(port.base);
+        }
         else
             failures += (failures.empty() ? "" : "; ") + why;
     }
@@ -129,14 +135,12 @@ void PpdevPort::close()
             releasePort(claimed.fd);
     }
     claimed_.clear();
+    bases_.clear();
 }
 
 PpdevPort::Claimed *PpdevPort::claimedAt(uint16_t address, uint16_t &offset)
 {
-    std::vector<uint16_t> bases;
-    for (const Claimed &claimed : claimed_)
-        bases.push_back(claimed.fd >= 0 ? claimed.port.base : 0);
-    const auto found = findRegister(bases, address);
+    const auto found = findRegister(bases_, address);
     if (!found)
         return nullptr;
     offset = found->offset;
@@ -149,6 +153,7 @@ void PpdevPort::lose(Claimed &claimed, const char *what)
                  claimed.port.device.c_str(), std::strerror(errno));
     releasePort(claimed.fd);
     claimed.fd = -1;
+    bases_[static_cast<std::size_t>(&claimed - claimed_.data())] = 0; // no register answers there any more
 }
 
 uint8_t PpdevPort::readRegister(uint16_t address)

@@ -47,6 +47,7 @@ private:
 
     std::vector<OsPort> ports_;
     std::vector<Claimed> claimed_;
+    std::vector<uint16_t> bases_; // claimed_[i]'s base, 0 once lost
 };
 
 } // namespace valmire

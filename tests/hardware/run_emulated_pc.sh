@@ -1,65 +1,16 @@
 #!/usr/bin/env bash
-# Proves the library on a real parallel-port client: boots Debian's kernel in
-# qemu's emulated PC (ISA ports at 0x378 and, like a PCIe card, 0xD010), with
-# Linux's own parport_pc and ppdev drivers, runs the library there and checks
+# Proves the library on a real parallel-port client: in qemu's emulated PC,
+# with Linux's own parport_pc and ppdev drivers, runs the library and checks
 # what it did, including the bytes that reached the emulated printer.
 # Usage: run_emulated_pc.sh BIN_DIR   (holding libVALMIRE.so, hw_driver, lptlab-portcheck)
 set -euo pipefail
 bin=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 
-kernel_version=""
-for modules in /lib/modules/*/kernel/drivers/char/ppdev.ko; do
-    version=$(basename "$(dirname "$(dirname "$(dirname "$(dirname "$modules")")")")")
-    [ -r "/boot/vmlinuz-$version" ] && kernel_version=$version
-done
-if [ -z "$kernel_version" ]; then
-    echo "no kernel with parallel-port modules (install linux-image-amd64)" >&2
-    exit 1
-fi
-modules=/lib/modules/$kernel_version/kernel
-
+source "$here/emulated_pc.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-root=$work/root
-mkdir -p "$root"/{bin,dev,proc,sys,tmp,etc,lib/modules,usr/lib/lptlab}
-
-cp /bin/busybox "$root/bin/busybox"
-for applet in $("$root/bin/busybox" --list); do
-    [ "$applet" = busybox ] || ln -sf busybox "$root/bin/$applet"
-done
-cp "$modules"/drivers/parport/{parport,parport_pc}.ko "$modules"/drivers/char/{ppdev,lp}.ko "$root/lib/modules/"
-cp "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck} "$root/usr/lib/lptlab/"
-# The shared libraries they need, at the same paths.
-for program in "$root"/usr/lib/lptlab/*; do
-    ldd "$program" | grep -o '/[^ ]*' | while read -r library; do
-        mkdir -p "$root$(dirname "$library")"
-        cp -L "$library" "$root$library"
-    done
-done
-cat > "$root/etc/passwd" <<'USERS'
-root:x:0:0:root:/:/bin/sh
-student:x:1000:1000:student:/tmp:/bin/sh
-guest:x:1001:1001:guest:/tmp:/bin/sh
-USERS
-cat > "$root/etc/group" <<'GROUPS'
-root:x:0:
-lp:x:7:student
-student:x:1000:
-guest:x:1001:
-GROUPS
-cp "$here/guest_init.sh" "$root/init"
-chmod +x "$root/init"
-(cd "$root" && find . | cpio -o -H newc --quiet) | gzip -1 > "$work/initrd.gz"
-
-console=$work/console.log
-timeout 150 qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -display none -no-reboot \
-    -serial "file:$console" \
-    -parallel "file:$work/lpt1.out" \
-    -chardev "file,id=card,path=$work/card.out" -device isa-parallel,chardev=card,iobase=0xd010,index=1 \
-    -kernel "/boot/vmlinuz-$kernel_version" -initrd "$work/initrd.gz" \
-    -append "console=ttyS0 panic=-1 quiet" || echo "qemu exited with status $?"
-tr -d '\r' < "$console" > "$work/guest.log"
+boot_emulated_pc "$work" "$here/guest_init.sh" "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck}
 cp "$work/guest.log" "${LPTLAB_GUEST_LOG:-/dev/null}" 2>/dev/null || true
 
 passed=0
