@@ -162,22 +162,16 @@ uint8_t PpdevPort::readRegister(uint16_t address)
     Claimed *claimed = claimedAt(address, offset);
     if (!claimed)
         return kEmptyBus;
+    const unsigned long request = offset == kDataOffset ? PPRDATA : offset == kStatusOffset ? PPRSTATUS : PPRCONTROL;
     unsigned char value = 0;
-    switch (offset) {
-    case kDataOffset:
-        if (::ioctl(claimed->fd, PPRDATA, &value) != 0)
-            return lose(*claimed, "PPRDATA"), kEmptyBus;
-        return value;
-    case kStatusOffset:
-        if (::ioctl(claimed->fd, PPRSTATUS, &value) != 0)
-            return lose(*claimed, "PPRSTATUS"), kEmptyBus;
-        return value;
-    default:
-        if (::ioctl(claimed->fd, PPRCONTROL, &value) != 0)
-            return lose(*claimed, "PPRCONTROL"), kEmptyBus;
-        return static_cast<uint8_t>((value & control::kPinMask) | (claimed->reverse ? control::kDirection : 0)
-                                    | (claimed->port.irq >= 0 ? control::kIrqEnable : 0) | control::kUnusedHigh);
+    if (::ioctl(claimed->fd, request, &value) != 0) {
+        lose(*claimed, offset == kDataOffset ? "PPRDATA" : offset == kStatusOffset ? "PPRSTATUS" : "PPRCONTROL");
+        return kEmptyBus;
     }
+    if (offset != kControlOffset)
+        return value; // data and status are the registers themselves
+    return static_cast<uint8_t>((value & control::kPinMask) | (claimed->reverse ? control::kDirection : 0)
+                                | (claimed->port.irq >= 0 ? control::kIrqEnable : 0) | control::kUnusedHigh);
 }
 
 void PpdevPort::writeRegister(uint16_t address, uint8_t value)
@@ -197,10 +191,11 @@ void PpdevPort::writeRegister(uint16_t address, uint8_t value)
     unsigned char lines = value & control::kPinMask;
     int reverse = (value & control::kDirection) ? 1 : 0;
     if (::ioctl(claimed->fd, PPWCONTROL, &lines) != 0)
-        return lose(*claimed, "PPWCONTROL");
-    if (::ioctl(claimed->fd, PPDATADIR, &reverse) != 0)
-        return lose(*claimed, "PPDATADIR");
-    claimed->reverse = reverse != 0;
+        lose(*claimed, "PPWCONTROL");
+    else if (::ioctl(claimed->fd, PPDATADIR, &reverse) != 0)
+        lose(*claimed, "PPDATADIR");
+    else
+        claimed->reverse = reverse != 0;
 }
 
 uint16_t PpdevPort::biosWord(uint16_t segment, uint16_t offset)
