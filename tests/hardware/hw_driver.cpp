@@ -21,11 +21,11 @@ namespace {
 
 int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text, nullptr, 0)); }
 
-bool becomeUser(const char *spec)
+bool becomeUser(const char *who)
 {
     unsigned uid = 0, gid = 0;
     char groups[128] = "";
-    if (std::sscanf(spec, "%u:%u:%127s", &uid, &gid, groups) < 2)
+    if (std::sscanf(who, "%u:%u:%127s", &uid, &gid, groups) < 2)
         return false;
     std::vector<gid_t> list;
     for (char *item = std::strtok(groups, ","); item; item = std::strtok(nullptr, ","))
