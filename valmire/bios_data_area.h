@@ -14,7 +14,15 @@ namespace valmire {
 // read; otherwise nullopt, with the reason in whyNot.
 std::optional<uint16_t> readBiosWord(uint16_t segment, uint16_t offset, std::string *whyNot = nullptr);
 
-// Physical address of LPT n's base (n from 1 to 3).
-constexpr uint32_t lptBiosAddress(int n) { return 0x408u + 2u * static_cast<uint32_t>(n - 1); }
+// The segment of the BIOS data area, and the offset in it of LPT n's base
+// (n from 1 to 3): LPT1's is 0x40:0x08, physical 0x408.
+inline constexpr uint16_t kBiosDataSegment = 0x40;
+constexpr uint16_t lptBaseOffset(int n) { return static_cast<uint16_t>(0x08 + 2 * (n - 1)); }
+
+// Whether segment:offset names the word that records LPT1's base.
+constexpr bool isLpt1BaseWord(uint16_t segment, uint16_t offset)
+{
+    return segment == kBiosDataSegment && offset == lptBaseOffset(1);
+}
 
 } // namespace valmire

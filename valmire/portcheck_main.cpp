@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     std::printf("BIOS data area:");
     for (int n = 1; n <= 3; ++n) {
         std::string why;
-        const auto word = readBiosWord(0x40, static_cast<uint16_t>(lptBiosAddress(n) - 0x400), &why);
+        const auto word = readBiosWord(kBiosDataSegment, lptBaseOffset(n), &why);
         if (!word) {
             std::printf(" not readable (%s)", why.c_str());
             break;

@@ -202,7 +202,7 @@ uint16_t PpdevPort::biosWord(uint16_t segment, uint16_t offset)
 {
     // LPT1 is the first port driven here, as the kernel lists it; other
     // words come from the real BIOS data area where it can be read.
-    if (segment == 0x40 && offset == 0x08 && !claimed_.empty())
+    if (isLpt1BaseWord(segment, offset) && !claimed_.empty())
         return claimed_.front().port.base;
     return readBiosWord(segment, offset).value_or(0);
 }

@@ -38,7 +38,7 @@ std::vector<uint16_t> rawPortBases()
         bases.push_back(port.base);
     if (bases.empty()) {
         for (int n = 1; n <= 3; ++n) {
-            const uint16_t base = readBiosWord(0x40, static_cast<uint16_t>(lptBiosAddress(n) - 0x400)).value_or(0);
+            const uint16_t base = readBiosWord(kBiosDataSegment, lptBaseOffset(n)).value_or(0);
             if (base != 0)
                 bases.push_back(base);
         }
@@ -107,7 +107,7 @@ void RawPort::writeRegister(uint16_t address, uint8_t value)
 
 uint16_t RawPort::biosWord(uint16_t segment, uint16_t offset)
 {
-    if (segment == 0x40 && offset == 0x08 && !granted_.empty())
+    if (isLpt1BaseWord(segment, offset) && !granted_.empty())
         return granted_.front();
     return readBiosWord(segment, offset).value_or(0);
 }

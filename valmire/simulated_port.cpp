@@ -1,5 +1,6 @@
 #include "simulated_port.h"
 
+#include "bios_data_area.h"
 #include "port_bits.h"
 
 #include <cstdio>
@@ -8,8 +9,6 @@ namespace valmire {
 
 namespace {
 constexpr uint8_t kEmptyBus = 0xFF;
-constexpr uint16_t kBiosDataSegment = 0x40;
-constexpr uint16_t kLpt1Offset = 0x08;
 
 // The pin level of one signal (in its own bit position) as another bit.
 constexpr uint8_t route(bool high, uint8_t toBit) { return high ? toBit : 0; }
@@ -66,7 +65,7 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
 
 uint16_t SimulatedPort::biosWord(uint16_t segment, uint16_t offset)
 {
-    return (segment == kBiosDataSegment && offset == kLpt1Offset) ? base_ : 0;
+    return isLpt1BaseWord(segment, offset) ? base_ : 0;
 }
 
 std::string SimulatedPort::describe() const
