@@ -1,7 +1,7 @@
 // The options dialog over a main window on the real library's simulated port
 // (base 0x378, loopback plug), and over the call-recording fake where reads
 // must be counted.
-#include "bit_pages.h"
+#include "status_bits_page.h"
 #include "frm_options.h"
 #include "frm_port_main.h"
 #include "register_addresses.h"
