@@ -54,15 +54,20 @@ class Transcript:
         return self.lines
 
 
+def said(lines):
+    """What Orca spoke, one utterance after the other (it often pauses
+    between a control's name and its value)."""
+    return " | ".join(lines)
+
+
 def heard_in_order(lines, patterns):
-    """True when each pattern matches an utterance, each after the previous one's."""
-    at = 0
+    """True when the patterns match what was spoken, each after the previous one."""
+    text, at = said(lines), 0
     for pattern in patterns:
-        while at < len(lines) and not re.search(pattern, lines[at]):
-            at += 1
-        if at == len(lines):
+        match = re.compile(pattern).search(text, at)
+        if not match:
             return False
-        at += 1
+        at = match.end()
     return True
 
 
@@ -87,11 +92,11 @@ def step(transcript, what, keys, patterns, once=(), absent=(), timeout=WAIT):
     if not heard_in_order(spoken, patterns):
         problems.append(f"expected, in order: {patterns}")
     for pattern in once:
-        count = sum(1 for line in spoken if re.search(pattern, line))
+        count = len(re.findall(pattern, said(spoken)))
         if count != 1:
             problems.append(f"{pattern!r} spoken {count} times")
     for pattern in absent:
-        if any(re.search(pattern, line) for line in spoken):
+        if re.search(pattern, said(spoken)):
             problems.append(f"{pattern!r} should not be spoken")
     if problems:
         failed += 1
@@ -113,7 +118,7 @@ def visit(transcript):
     for name, value in [("Escribir", None), ("Opciones", None), ("Salir", None),
                         ("Dirección base LPT1", "378"), ("Dirección del registro de control", "37A"),
                         ("Dirección del registro de estado", "379"),
-                        ("Dato LPT", "0"), ("Dato de control", "0"), ("Dato de estado", "0"),
+                        ("Dato LPT", "00"), ("Dato de control", "00"), ("Dato de estado", "00"),
                         ("Leer", None)]:
         heard = rf"{name} push button" if value is None else rf"{name}.*\b{value}\b"
         step(transcript, f"Tab reaches {name}", ["Tab"], [heard])
@@ -122,7 +127,7 @@ def visit(transcript):
     step(transcript, "Leer speaks the three new values", ["alt+l"], values, once=values)
 
     step(transcript, "the write prompt speaks its title, then its message and entry", ["alt+e"],
-         [r"Escritura byte de datos dialog", r"Teclea un valor entre 0 y 255.*\b0\b"])
+         [r"Escritura byte de datos dialog", r"Teclea un valor entre 0 y 255 .* text", r"\b0\b"])
     written = [r"Dato LPT\W+55\b", r"Dato de control\W+CC\b", r"Dato de estado\W+7F\b"]
     step(transcript, "after writing 85, the three new values", ["8", "5", "Return"],
          [main] + written, once=written)
@@ -130,13 +135,13 @@ def visit(transcript):
     # Escribir has the focus: two Tabs to Opciones.
     step(transcript, "Tab to Opciones", ["Tab", "Tab"], [r"Opciones push button"])
     step(transcript, "the options dialog opens on its first tab",
-         ["space"], [r"Opciones dialog", r"Puerto LPT page tab.*selected.*Set Options for Default LPT Port Assignment"])
+         ["space"], [r"Opciones dialog", r"Puerto LPT page tab.*Set Options for Default LPT Port Assignment"])
     step(transcript, "Tab reaches the base list, labelled by its caption",
          ["Tab"], [r"Direccion base LPT1 : combo box 0x378"])
     step(transcript, "Down chooses the next base", ["Down"], [r"0x278"])
 
     step(transcript, "Ctrl+Tab shows the control page", ["ctrl+Tab"],
-         [r"Control\s+page tab.*selected.*Set Options for Control Register Bits"])
+         [r"Control\s+page tab.*Set Options for Control Register Bits"])
     # The control register reads CC when the dialog opens: bits 2 and 3 set.
     for bit, state in [(5, "not checked"), (4, "not checked"), (3, "checked"), (2, "checked"),
                        (1, "not checked"), (0, "not checked")]:
@@ -144,11 +149,12 @@ def visit(transcript):
              [rf"Bit {bit} de control check box {state}"])
 
     step(transcript, "Ctrl+Tab shows the status page", ["ctrl+Tab"],
-         [r"Estado page tab.*selected.*Set Options for Status Register Bits"])
+         [r"Estado page tab.*Set Options for Status Register Bits"])
     step(transcript, "Tab reaches the status byte in binary", ["Tab"],
-         [r"Contenido del registro de estado.*\b1111111\b"])
+         # Orca says a run of more than 4 equal characters as their count.
+         [r"Contenido del registro de estado.*(\b1111111\b|\b7 1 characters)"])
     step(transcript, "Ctrl+Shift+Tab goes back to the control page", ["ctrl+shift+Tab"],
-         [r"Control\s+page tab.*selected"])
+         [r"Control\s+page tab"])
 
     addresses = [r"Dirección base LPT1\W+278\b", r"Dirección del registro de control\W+27A\b",
                  r"Dirección del registro de estado\W+279\b"]

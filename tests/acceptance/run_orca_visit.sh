@@ -13,7 +13,7 @@ here=$(dirname "$(realpath "$0")")
 program=$(realpath "$1")
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap '[ -n "${KEEP_ORCA_LOG:-}" ] && cp "$scratch/orca.log" "$KEEP_ORCA_LOG"; rm -rf "$scratch"' EXIT
 home="$scratch/home"
 mkdir -p "$home/.config/speech-dispatcher" "$home/.local/share" "$home/.cache" "$scratch/runtime" "$scratch/orca"
 chmod 700 "$scratch/runtime"
