@@ -10,6 +10,7 @@
 #include "classic_fonts.h"
 #include "controls.h"
 #include "outer_geometry.h"
+#include "pick_list.h"
 #include "tab_strip.h"
 #include "task_bar.h"
 #include "twips.h"
@@ -86,7 +87,7 @@ QGroupBox *frmOptions::buildBasePage()
                                 twipsRect(480, 720, 4080, 1800));
     QLabel *caption =
         makeLabel(page, QStringLiteral("Label1"), QStringLiteral("Direccion base LPT1 :"), twipsRect(255, 510, 1620, 285));
-    cmboBaseAddr_ = new QComboBox(page);
+    cmboBaseAddr_ = new PickList(page);
     cmboBaseAddr_->setObjectName(QStringLiteral("cmboBaseAddr"));
     cmboBaseAddr_->setGeometry(twipsRect(1095, 810, 2610, 315));
     // The caption labels the list for a screen reader (otherwise the page's

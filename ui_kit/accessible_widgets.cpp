@@ -1,17 +1,46 @@
 #include "accessible_widgets.h"
 
+#include "pick_list.h"
 #include "tab_strip.h"
 #include "value_box.h"
 
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QHash>
 #include <QPointer>
 
 namespace {
 
+// The text interface of a control that shows one line it cannot edit: the
+// caret at its start and nothing selected.
+class ShownText : public QAccessibleTextInterface {
+public:
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint &) const override { return 0; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *start, int *end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return QString();
+    }
+
+protected:
+    virtual QString shown() const = 0;
+};
+
 // A value box: a read-only, one-line text field whose text is its value.
-class ValueBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class ValueBoxAccessible : public QAccessibleWidget, public ShownText {
 public:
     explicit ValueBoxAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
 
@@ -33,33 +62,13 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return value();
+            return shown();
         return QAccessibleWidget::text(kind);
     }
+    using ShownText::text;
 
-    // QAccessibleTextInterface: the value, with the caret at its start and
-    // nothing selected.
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override { return value().mid(start, end - start); }
-    int characterCount() const override { return int(value().size()); }
-    QRect characterRect(int) const override { return rect(); }
-    int offsetAtPoint(const QPoint &) const override { return 0; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *start, int *end) const override
-    {
-        *start = 0;
-        *end = characterCount();
-        return QString();
-    }
-
-private:
-    QString value() const { return static_cast<ValueBox *>(widget())->text(); }
+protected:
+    QString shown() const override { return static_cast<ValueBox *>(widget())->text(); }
 };
 
 // One tab of a strip (tabs are not widgets of their own).
@@ -200,6 +209,65 @@ public:
     }
 };
 
+// A pick list: its current entry as name, value and text (Orca reads a
+// combo box's value from its text when the toolkit reports no selection).
+class PickListAccessible : public QAccessibleWidget, public ShownText {
+public:
+    explicit PickListAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::ComboBox) {}
+
+    // Orca reads a combo box's value from its text.
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The popup list, as the toolkit has it.
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name || kind == QAccessible::Value)
+            return shown();
+        return QAccessibleWidget::text(kind);
+    }
+    using ShownText::text;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = list()->view()->isVisible();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name != showMenuAction() && name != pressAction())
+            return;
+        if (list()->view()->isVisible())
+            list()->hidePopup();
+        else
+            list()->showPopup();
+    }
+
+protected:
+    QString shown() const override { return list()->currentText(); }
+
+private:
+    PickList *list() const { return static_cast<PickList *>(widget()); }
+};
+
 // Lines and rectangles only decorate: nothing to read or review.
 class DecorationAccessible : public QAccessibleWidget {
 public:
@@ -223,6 +291,8 @@ QAccessibleInterface *accessibleWidget(const QString &className, QObject *object
         return new ValueBoxAccessible(widget);
     if (className == QLatin1String("TabStrip"))
         return new TabStripAccessible(widget);
+    if (className == QLatin1String("PickList"))
+        return new PickListAccessible(widget);
     if (className == QLatin1String("ReadOnlyCheckBox"))
         return new ReadOnlyCheckBoxAccessible(widget);
     if (className == QLatin1String("DrawnLine") || className == QLatin1String("DrawnRectangle"))

@@ -137,8 +137,12 @@ def visit(transcript):
     step(transcript, "the options dialog opens on its first tab",
          ["space"], [r"Opciones dialog", r"Puerto LPT page tab.*Set Options for Default LPT Port Assignment"])
     step(transcript, "Tab reaches the base list, labelled by its caption",
-         ["Tab"], [r"Direccion base LPT1 : combo box 0x378"])
-    step(transcript, "Down chooses the next base", ["Down"], [r"0x278"])
+         ["Tab"], [r"Direccion base LPT1 : combo box\W+0x378"])
+    step(transcript, "Down chooses the next base", ["Down"], [r"0x278"], once=[r"0x278"])
+    step(transcript, "Alt+Down opens the list", ["alt+Down"], [r"List with 3 items"])
+    step(transcript, "Down in the open list reads the next entry", ["Down"], [r"0x3BC"])
+    step(transcript, "Esc closes the list, which keeps its entry", ["Escape"],
+         [r"Direccion base LPT1 : combo box\W+0x278"])
 
     step(transcript, "Ctrl+Tab shows the control page", ["ctrl+Tab"],
          [r"Control\s+page tab.*Set Options for Control Register Bits"])
