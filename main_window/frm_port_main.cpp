@@ -3,19 +3,19 @@
 #include "data_byte_entry.h"
 #include "frm_options.h"
 #include "port_library.h"
+#include "program_icon.h"
 #include "register_addresses.h"
 
 #include "classic_fonts.h"
 #include "controls.h"
 #include "drawn_shapes.h"
-#include "outer_geometry.h"
-#include "value_box.h"
 #include "twips.h"
+#include "value_box.h"
+#include "window_placement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,10 +71,9 @@ frmPortMain::frmPortMain(PortLibrary &port)
     setObjectName(QStringLiteral("frmPortMain"));
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads the window
     setWindowTitle(QStringLiteral("Departamento Orvandel"));
-    setWindowIcon(QIcon(QStringLiteral(":/lptlab/lptlab_icon.xpm")));
-    setFont(sansSerifFont());
-    OuterGeometry::keep(this, twipsSize(5970, 4410),
-                        [this](QSize outer) { return OuterGeometry::centredOnScreen(this, outer); });
+    setWindowIcon(programIcon());
+    // The designed size is the window's own area; the frame goes around it.
+    setFixedSize(twipsSize(5970, 4410));
 
     buildHeader();
     buildAddressGroup();
@@ -86,6 +85,7 @@ frmPortMain::frmPortMain(PortLibrary &port)
     derive();
     showAddresses();
     theInstance = this;
+    placeCentredOn(this, screenArea(this));
 }
 
 frmPortMain::~frmPortMain()

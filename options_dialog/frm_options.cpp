@@ -6,12 +6,11 @@
 #include "register_addresses.h"
 #include "status_bits_page.h"
 
-#include "classic_fonts.h"
 #include "controls.h"
-#include "outer_geometry.h"
 #include "tab_strip.h"
 #include "task_bar.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -45,14 +44,10 @@ frmOptions::frmOptions()
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Opciones"));
-    setFont(sansSerifFont());
+    setWindowIcon(main_.windowIcon());
     setModal(false);
-    // With no owner to centre on, the dialog centres on the main window.
-    OuterGeometry::keep(this, twipsSize(4755, 3540), [this](QSize outer) {
-        const QRect over = main_.frameGeometry();
-        return over.topLeft()
-             + QPoint((over.width() - outer.width()) / 2, (over.height() - outer.height()) / 2);
-    });
+    // The designed size is the dialog's own area; the frame goes around it.
+    setFixedSize(twipsSize(4755, 3540));
     keepOutOfTaskBar(this);
 
     tbsOptions_ = new TabStrip(this);
@@ -76,6 +71,8 @@ frmOptions::frmOptions()
     connect(tbsOptions_, &QTabBar::currentChanged, this, &frmOptions::switchPages);
 
     loadSequence();
+    // With no owner to centre on, the dialog centres on the main window.
+    placeCentredOn(this, main_.frameGeometry());
 }
 
 QGroupBox *frmOptions::buildBasePage()
