@@ -241,6 +241,9 @@ void frmPortMain::writeDataByte()
 void frmPortMain::openOptions()
 {
     if (options_) {
+        // Some window managers offer to minimise any window: bring it back too.
+        if (options_->isMinimized())
+            options_->showNormal();
         options_->raise();
         options_->activateWindow();
         return;
