@@ -15,5 +15,8 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     window->show();
+    // Active from the start, so that its accelerators work before any click
+    // (without a window manager nothing else gives it the focus).
+    window->activateWindow();
     return app.exec(); // ends when the last window has closed
 }
