@@ -3,21 +3,21 @@
 #include "data_byte_entry.h"
 #include "frm_options.h"
 #include "port_library.h"
+#include "program_icon.h"
 #include "register_addresses.h"
 
 #include "announcement.h"
 #include "classic_fonts.h"
 #include "controls.h"
 #include "drawn_shapes.h"
-#include "outer_geometry.h"
-#include "value_box.h"
 #include "twips.h"
+#include "value_box.h"
+#include "window_placement.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,10 +126,9 @@ frmPortMain::frmPortMain(PortLibrary &port)
     setObjectName(QStringLiteral("frmPortMain"));
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads the window
     setWindowTitle(QStringLiteral("Departamento Orvandel"));
-    setWindowIcon(QIcon(QStringLiteral(":/lptlab/lptlab_icon.xpm")));
-    setFont(sansSerifFont());
-    OuterGeometry::keep(this, twipsSize(5970, 4410),
-                        [this](QSize outer) { return OuterGeometry::centredOnScreen(this, outer); });
+    setWindowIcon(programIcon());
+    // The designed size is the window's own area; the frame goes around it.
+    setFixedSize(twipsSize(5970, 4410));
 
     buildHeader();
     buildAddressGroup();
@@ -144,6 +143,7 @@ frmPortMain::frmPortMain(PortLibrary &port)
     derive();
     showAddresses();
     theInstance = this;
+    placeCentredOn(this, screenArea(this));
 }
 
 frmPortMain::~frmPortMain()
@@ -299,6 +299,9 @@ void frmPortMain::writeDataByte()
 void frmPortMain::openOptions()
 {
     if (options_) {
+        // Some window managers offer to minimise any window: bring it back too.
+        if (options_->isMinimized())
+            options_->showNormal();
         options_->raise();
         options_->activateWindow();
         return;

@@ -7,13 +7,12 @@
 #include "status_bits_page.h"
 
 #include "announcement.h"
-#include "classic_fonts.h"
 #include "controls.h"
-#include "outer_geometry.h"
 #include "pick_list.h"
 #include "tab_strip.h"
 #include "task_bar.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -48,14 +47,10 @@ frmOptions::frmOptions()
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Opciones"));
-    setFont(sansSerifFont());
+    setWindowIcon(main_.windowIcon());
     setModal(false);
-    // With no owner to centre on, the dialog centres on the main window.
-    OuterGeometry::keep(this, twipsSize(4755, 3540), [this](QSize outer) {
-        const QRect over = main_.frameGeometry();
-        return over.topLeft()
-             + QPoint((over.width() - outer.width()) / 2, (over.height() - outer.height()) / 2);
-    });
+    // The designed size is the dialog's own area; the frame goes around it.
+    setFixedSize(twipsSize(4755, 3540));
     keepOutOfTaskBar(this);
 
     tbsOptions_ = new TabStrip(this);
@@ -79,6 +74,8 @@ frmOptions::frmOptions()
     connect(tbsOptions_, &QTabBar::currentChanged, this, &frmOptions::switchPages);
 
     loadSequence();
+    // With no owner to centre on, the dialog centres on the main window.
+    placeCentredOn(this, main_.frameGeometry());
 }
 
 QGroupBox *frmOptions::buildBasePage()

@@ -2,6 +2,7 @@
 // (base 0x378, loopback plug), and over the call-recording fake where reads
 // must be counted.
 #include "status_bits_page.h"
+#include "classic_look.h"
 #include "frm_options.h"
 #include "frm_port_main.h"
 #include "register_addresses.h"
@@ -285,6 +286,7 @@ int main(int argc, char *argv[])
 {
     qputenv("VALMIRE_SIM_PLUG", "loopback");
     QApplication app(argc, argv);
+    applyClassicLook();
     OptionsDialogTest test;
     return QTest::qExec(&test, argc, argv);
 }
