@@ -6,6 +6,8 @@
 //   bios S:O     GetLPT1Addr(S, O)          r A     ReadData(A)
 //   w A=V        WriteData(A, V)            inb A   the register itself, by direct I/O (root)
 // Numbers are C literals; results are printed in hex.
+#include "valmire.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +59,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "hw_driver: %s\n", dlerror());
         return 2;
     }
-    auto getLpt1Addr = reinterpret_cast<int16_t (*)(int16_t, int16_t)>(dlsym(handle, "GetLPT1Addr"));
-    auto readData = reinterpret_cast<int16_t (*)(int16_t)>(dlsym(handle, "ReadData"));
-    auto writeData = reinterpret_cast<void (*)(int16_t, int16_t)>(dlsym(handle, "WriteData"));
+    auto getLpt1Addr = reinterpret_cast<decltype(&GetLPT1Addr)>(dlsym(handle, "GetLPT1Addr"));
+    auto readData = reinterpret_cast<decltype(&ReadData)>(dlsym(handle, "ReadData"));
+    auto writeData = reinterpret_cast<decltype(&WriteData)>(dlsym(handle, "WriteData"));
 
     std::string results;
     auto show = [&](unsigned value) {
