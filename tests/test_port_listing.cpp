@@ -1,6 +1,7 @@
 // How the library reads the kernel's list of parallel ports and maps an I/O
 // address to one of them, on a made-up /proc/sys/dev/parport tree.
 #include "os_ports.h"
+#include "port_bits.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,19 +80,18 @@ void PortListingTest::baseAddrText()
 
 void PortListingTest::addressesMapToRegisters()
 {
-    const std::vector<uint16_t> bases = {0x378, 0xD010, 0};
     struct Case {
+        uint16_t base;
         uint16_t address;
-        int port; // -1: no register
-        int offset;
+        int offset; // -1: no register
     };
-    const Case cases[] = {{0x378, 0, 0}, {0x379, 0, 1}, {0x37A, 0, 2}, {0x37B, -1, 0}, {0x377, -1, 0},
-                          {0xD012, 1, 2}, {0, -1, 0},   {1, -1, 0},     {2, -1, 0}};
+    const Case cases[] = {{0x378, 0x378, 0},  {0x378, 0x379, 1},  {0x378, 0x37A, 2}, {0x378, 0x37B, -1},
+                          {0x378, 0x377, -1}, {0xD010, 0xD012, 2}, {0x378, 0, -1},
+                          // no wrap past the top of the I/O space
+                          {0xFFFE, 0xFFFF, 1}, {0xFFFE, 0, -1}};
     for (const Case &c : cases) {
-        const auto found = findRegister(bases, c.address);
-        QCOMPARE(found ? int(found->port) : -1, c.port);
-        if (found)
-            QCOMPARE(int(found->offset), c.offset);
+        const auto found = registerOffset(c.base, c.address);
+        QCOMPARE(found ? int(*found) : -1, c.offset);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "valmire.h"
 
 #include "backend_choice.h"
+#include "bios_data_area.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,8 @@ uint16_t ioAddress(int16_t port) { return static_cast<uint16_t>(port); }
 
 int16_t GetLPT1Addr(int16_t segment, int16_t offset)
 {
-    return static_cast<int16_t>(port().biosWord(ioAddress(segment), ioAddress(offset)));
+    // Segment and offset are 16-bit unsigned in real mode, like addresses.
+    return static_cast<int16_t>(port().biosWord(valmire::realModeAddress(ioAddress(segment), ioAddress(offset))));
 }
 
 int16_t ReadData(int16_t address)

@@ -2,12 +2,13 @@
 
 #include "bios_data_area.h"
 #include "os_ports.h"
+#include "port_bits.h"
+#include "text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -17,14 +18,9 @@
 namespace valmire {
 
 namespace {
-constexpr uint8_t kEmptyBus = 0xFF;
-
 std::string lockdownState()
 {
-    std::ifstream file("/sys/kernel/security/lockdown");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string state = text.str();
+    const std::string state = readText("/sys/kernel/security/lockdown");
     if (state.find("[integrity]") != std::string::npos || state.find("[confidentiality]") != std::string::npos)
         return "; the kernel is in lockdown (Secure Boot), which forbids direct I/O: use VALMIRE_PORT=ppdev";
     return "";
@@ -38,7 +34,7 @@ std::vector<uint16_t> rawPortBases()
         bases.push_back(port.base);
     if (bases.empty()) {
         for (int n = 1; n <= 3; ++n) {
-            const uint16_t base = readBiosWord(kBiosDataSegment, lptBaseOffset(n)).value_or(0);
+            const uint16_t base = readBiosWord(lptBaseWord(n)).value_or(0);
             if (base != 0)
                 bases.push_back(base);
         }
@@ -46,50 +42,49 @@ std::vector<uint16_t> rawPortBases()
     return bases;
 }
 
-RawPort::RawPort(std::vector<uint16_t> bases) : bases_(std::move(bases)) {}
-
-bool RawPort::open(std::string &whyNot)
+RawPort::RawPort(const std::vector<uint16_t> &bases, std::string &whyNot)
 {
 #ifdef VALMIRE_HAS_PORT_IO
-    std::string failures;
-    for (uint16_t base : bases_) {
-        if (base == 0 || base > 0xFFFF - 2)
+    whyNot.clear();
+    for (uint16_t base : bases) {
+        if (base == 0 || base > 0xFFFF - kControlOffset)
             continue;
-        if (::ioperm(base, 3, 1) == 0) {
+        if (::ioperm(base, kControlOffset + 1, 1) == 0) {
             granted_.push_back(base);
             continue;
         }
         char line[160];
-        std::snprintf(line, sizeof line, "ioperm for 0x%X-0x%X failed: %s%s", base, base + 2, std::strerror(errno),
-                      errno == EPERM ? " (direct I/O needs root)" : "");
-        failures += (failures.empty() ? "" : "; ") + std::string(line) + lockdownState();
+        std::snprintf(line, sizeof line, "ioperm for 0x%X-0x%X failed: %s%s", base, base + kControlOffset,
+                      std::strerror(errno), errno == EPERM ? " (direct I/O needs root)" : "");
+        whyNot += (whyNot.empty() ? "" : "; ") + std::string(line) + lockdownState();
     }
-    if (bases_.empty())
-        failures = "no parallel port is known to the OS or recorded by the BIOS";
-    whyNot = failures;
-    return !granted_.empty();
+    if (bases.empty())
+        whyNot = "no parallel port is known to the OS or recorded by the BIOS";
 #else
+    (void)bases;
     whyNot = "direct I/O exists only on x86 PCs";
-    return false;
 #endif
 }
 
-void RawPort::close()
+RawPort::~RawPort()
 {
 #ifdef VALMIRE_HAS_PORT_IO
     for (uint16_t base : granted_)
-        ::ioperm(base, 3, 0);
+        ::ioperm(base, kControlOffset + 1, 0);
 #endif
-    granted_.clear();
+}
+
+bool RawPort::granted(uint16_t address) const
+{
+    return std::any_of(granted_.begin(), granted_.end(),
+                       [address](uint16_t base) { return registerOffset(base, address).has_value(); });
 }
 
 uint8_t RawPort::readRegister(uint16_t address)
 {
 #ifdef VALMIRE_HAS_PORT_IO
-    if (findRegister(granted_, address))
+    if (granted(address))
         return ::inb(address);
-#else
-    (void)address;
 #endif
     return kEmptyBus;
 }
@@ -97,7 +92,7 @@ uint8_t RawPort::readRegister(uint16_t address)
 void RawPort::writeRegister(uint16_t address, uint8_t value)
 {
 #ifdef VALMIRE_HAS_PORT_IO
-    if (findRegister(granted_, address))
+    if (granted(address))
         ::outb(value, address);
 #else
     (void)address;
@@ -105,11 +100,9 @@ void RawPort::writeRegister(uint16_t address, uint8_t value)
 #endif
 }
 
-uint16_t RawPort::biosWord(uint16_t segment, uint16_t offset)
+uint16_t RawPort::biosWord(uint32_t physical) const
 {
-    if (isLpt1BaseWord(segment, offset) && !granted_.empty())
-        return granted_.front();
-    return readBiosWord(segment, offset).value_or(0);
+    return realBiosWord(physical, granted_.empty() ? 0 : granted_.front());
 }
 
 std::string RawPort::describe() const
