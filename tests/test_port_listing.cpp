@@ -1,7 +1,9 @@
-// How the library reads the kernel's list of parallel ports and maps an I/O
-// address to one of them, on a made-up /proc/sys/dev/parport tree.
+// How the library reads the kernel's list of parallel ports, finds the
+// programs holding one, and maps an I/O address to a register, on made-up
+// /proc trees.
 #include "os_ports.h"
 #include "port_bits.h"
+#include "port_holders.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,7 @@ private slots:
     void baseAddrText_data();
     void baseAddrText();
     void addressesMapToRegisters();
+    void findsProgramsHoldingAPort();
 };
 
 void PortListingTest::listsPortsInKernelOrder()
@@ -93,6 +96,25 @@ void PortListingTest::addressesMapToRegisters()
         const auto found = registerOffset(c.base, c.address);
         QCOMPARE(found ? int(*found) : -1, c.offset);
     }
+}
+
+void PortListingTest::findsProgramsHoldingAPort()
+{
+    QTemporaryDir proc;
+    auto process = [&](const QString &pid, const char *name, const QString &device) {
+        writeFile(proc.filePath(pid + "/comm"), QByteArray(name) + "\n");
+        QVERIFY(QDir().mkpath(proc.filePath(pid + "/fd")));
+        QVERIFY(QFile::link(device, proc.filePath(pid + "/fd/5")));
+    };
+    process("300", "lptlab", "/dev/parport0");
+    process("120", "holder", "/dev/parport0");
+    process("121", "other", "/dev/parport1");
+    process(QString::number(QCoreApplication::applicationPid()), "self", "/dev/parport0"); // this process is not another
+    writeFile(proc.filePath("sys/fd/1"), ""); // not a process
+
+    QCOMPARE(programsUsing("/dev/parport0", proc.path().toStdString()),
+             (std::vector<std::string>{"holder (pid 120)", "lptlab (pid 300)"}));
+    QVERIFY(programsUsing("/dev/parport2", proc.path().toStdString()).empty());
 }
 
 QTEST_GUILESS_MAIN(PortListingTest)

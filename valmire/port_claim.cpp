@@ -1,5 +1,7 @@
 #include "port_claim.h"
 
+#include "port_holders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,15 +61,8 @@ std::string whyNoAccess(const std::string &device)
 
 std::string whyNoClaim(const OsPort &port, int error)
 {
-    std::string holders;
-    for (const std::string &driver : registeredDrivers(port)) {
-        if (driver == "lp")
-            return port.device + ": the printer driver lp holds the port: unload it with rmmod lp";
-        holders += (holders.empty() ? "" : ", ") + driver;
-    }
-    if (!holders.empty())
-        return port.device + ": the port is held by " + holders;
-    return port.device + ": cannot claim the port: " + std::strerror(error);
+    const std::string held = whyHeld(port);
+    return held.empty() ? port.device + ": cannot claim the port: " + std::strerror(error) : held;
 }
 
 } // namespace
