@@ -8,6 +8,7 @@
 #include "simulated_port.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 namespace valmire {
@@ -45,6 +46,17 @@ std::string envOr(const char *name, const char *fallback)
     return (value && *value) ? value : fallback;
 }
 
+// How a setting is named in the lines on stderr; a device is outside text.
+std::string settingName(const PortSetting &setting)
+{
+    for (const PortForm &form : kPortForms) {
+        if (form.kind == setting.kind && form.text.ends_with(':') == !setting.device.empty())
+            return "VALMIRE_PORT=" + (setting.device.empty() ? std::string(form.text)
+                                                             : quoted(std::string(form.text) + setting.device));
+    }
+    return "VALMIRE_PORT";
+}
+
 PortSetting portSetting()
 {
     const std::string text = envOr("VALMIRE_PORT", "auto");
@@ -60,10 +72,16 @@ uint16_t simulatedBase()
     const char *text = std::getenv("VALMIRE_SIM_BASE");
     if (!text || !*text)
         return kDefaultSimBase;
-    if (auto base = parseAddress(text))
+    if (auto base = parseAddress(text)) {
+        if (text[0] == '-') {
+            char form[8];
+            std::snprintf(form, sizeof form, "0x%X", *base);
+            warn("VALMIRE_SIM_BASE=" + quoted(text) + " is taken as " + form
+                 + ", its 16-bit form, as the library's functions take addresses");
+        }
         return *base;
-    warn(std::string("VALMIRE_SIM_BASE=\"") + text
-         + "\" is not a 16-bit address (use decimal or 0x-hex, e.g. 0x378); using 0x378");
+    }
+    warn("VALMIRE_SIM_BASE=" + quoted(text) + " is not a 16-bit address (use decimal or 0x-hex, e.g. 0x378); using 0x378");
     return kDefaultSimBase;
 }
 
@@ -74,7 +92,7 @@ SimulatedPlug simulatedPlug()
         return SimulatedPlug::None;
     if (plug == "loopback")
         return SimulatedPlug::Loopback;
-    warn("VALMIRE_SIM_PLUG=\"" + plug + "\" is unknown (accepted: none, loopback); using none");
+    warn("VALMIRE_SIM_PLUG=" + quoted(plug) + " is unknown (accepted: none, loopback); using none");
     return SimulatedPlug::None;
 }
 
@@ -109,27 +127,27 @@ std::unique_ptr<PortBackend> autoBackend()
 // (reads 0xFF, writes dropped) rather than silently simulated.
 template <class RealPort>
 std::unique_ptr<PortBackend> realOrAbsent(std::unique_ptr<RealPort> backend, const std::string &whyNot,
-                                          const std::string &setting)
+                                          const PortSetting &setting)
 {
     if (backend && backend->usable()) {
         if (!whyNot.empty())
             warn("not every port could be used: " + whyNot);
-        warn("using " + backend->describe() + " (VALMIRE_PORT=" + setting + ")");
+        warn("using " + backend->describe() + " (" + settingName(setting) + ")");
         return backend;
     }
-    warn("VALMIRE_PORT=" + setting + ": " + whyNot + "; the port behaves as absent");
+    warn(settingName(setting) + ": " + whyNot + "; the port behaves as absent");
     return std::make_unique<AbsentPort>("no parallel port");
 }
 
-std::unique_ptr<PortBackend> ppdevBackend(const std::string &device)
+std::unique_ptr<PortBackend> ppdevBackend(const PortSetting &setting)
 {
     std::vector<OsPort> ports = listOsPorts();
-    const std::string setting = device.empty() ? "ppdev" : "ppdev:" + device;
     std::string whyNot;
-    if (!device.empty()) {
-        std::erase_if(ports, [&](const OsPort &port) { return port.device != device; });
+    if (!setting.device.empty()) {
+        std::erase_if(ports, [&](const OsPort &port) { return port.device != setting.device; });
         if (ports.empty())
-            return realOrAbsent<PpdevPort>(nullptr, device + " is not a parallel port the kernel lists", setting);
+            return realOrAbsent<PpdevPort>(nullptr, quoted(setting.device) + " is not a parallel port the kernel lists",
+                                           setting);
     }
     auto backend = std::make_unique<PpdevPort>(ports, whyNot);
     return realOrAbsent(std::move(backend), whyNot, setting);
@@ -138,8 +156,8 @@ std::unique_ptr<PortBackend> ppdevBackend(const std::string &device)
 std::unique_ptr<PortBackend> rawBackend()
 {
     std::string whyNot;
-    auto backend = std::make_unique<RawPort>(rawPortBases(), whyNot);
-    return realOrAbsent(std::move(backend), whyNot, "raw");
+    auto backend = std::make_unique<RawPort>(whyNot);
+    return realOrAbsent(std::move(backend), whyNot, PortSetting{PortKind::Raw, {}});
 }
 
 } // namespace
@@ -168,12 +186,12 @@ std::optional<PortSetting> parsePortSetting(std::string_view text, std::string &
             const std::string_view device = text.substr(form.text.size());
             if (!device.empty())
                 return PortSetting{form.kind, std::string(device)};
-            whyNot = "VALMIRE_PORT=\"" + std::string(text) + "\" names no device (write " + std::string(form.text)
+            whyNot = "VALMIRE_PORT=" + quoted(text) + " names no device (write " + std::string(form.text)
                    + std::string(kDeviceExample) + ")";
             return std::nullopt;
         }
     }
-    whyNot = "VALMIRE_PORT=\"" + std::string(text) + "\" is unknown (accepted: " + acceptedForms() + ")";
+    whyNot = "VALMIRE_PORT=" + quoted(text) + " is unknown (accepted: " + acceptedForms() + ")";
     return std::nullopt;
 }
 
@@ -187,7 +205,7 @@ std::unique_ptr<PortBackend> chooseBackend()
         return backend;
     }
     case PortKind::Ppdev:
-        return ppdevBackend(setting.device);
+        return ppdevBackend(setting);
     case PortKind::Raw:
         return rawBackend();
     case PortKind::Auto:

@@ -5,6 +5,7 @@
 #include "bios_data_area.h"
 #include "os_ports.h"
 #include "port_claim.h"
+#include "raw_port.h"
 
 #include <cstdio>
 #include <string>
@@ -66,5 +67,13 @@ int main(int argc, char *argv[])
         return 0;
     }
     std::printf("VALMIRE_PORT=auto would use the simulated port: %s.\n", whyNone.c_str());
+    // Direct I/O is the other way to a real port, for root.
+    std::string whyNotRaw;
+    const RawPort raw(whyNotRaw);
+    if (raw.usable())
+        std::printf("VALMIRE_PORT=raw would use %s%s.\n", raw.describe().c_str(),
+                    ports.empty() ? ", as the BIOS recorded it" : "");
+    else
+        std::printf("VALMIRE_PORT=raw would not work: %s.\n", whyNotRaw.c_str());
     return 1;
 }

@@ -5,6 +5,9 @@
 //   --exec PROGRAM ARGS...       after --user: run PROGRAM as that user instead
 //   bios S:O     GetLPT1Addr(S, O)          r A     ReadData(A)
 //   w A=V        WriteData(A, V)            inb A   the register itself, by direct I/O (root)
+//   signal FILE  create FILE                await FILE  wait (up to 60 s) until FILE exists
+// (signal and await let a script keep the library's port held while it
+// runs something else).
 // Numbers are C literals; results are printed in hex.
 #include "valmire.h"
 
@@ -16,6 +19,7 @@
 #include <grp.h>
 #include <string>
 #include <sys/io.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,6 +90,17 @@ int main(int argc, char *argv[])
                 return 2;
             }
             show(inb(port));
+        } else if (std::strcmp(op, "signal") == 0) {
+            FILE *file = std::fopen(arg, "w");
+            if (!file) {
+                std::perror("hw_driver: signal");
+                return 2;
+            }
+            std::fclose(file);
+        } else if (std::strcmp(op, "await") == 0) {
+            struct stat info {};
+            for (int tenths = 0; tenths < 600 && stat(arg, &info) != 0; ++tenths)
+                usleep(100000);
         } else {
             std::fprintf(stderr, "hw_driver: bad operation %s %s\n", op, arg);
             return 2;
