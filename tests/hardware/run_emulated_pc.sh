@@ -56,7 +56,7 @@ expect control_bits "D5 D5 DA DA DC DC (exit 0)"
 expect direction "FC FC FF DC DC 3C (exit 0)"
 expect no_register "FF FF FF FF 11 (exit 0)"
 check "strobe_prints: the emulated printer received OK" grep -q '^OK$' <(cat "$work/lpt1.out"; echo)
-# Direct I/O: every control bit as written (no interrupt enabled without a claim).
+# Direct I/O: every control bit as written, interrupt enable (bit 4) included.
 read -r b d1 d2 r1 r2 c1 c2 e1 e2 rest <<<"$(result raw)"
 check "raw: $(result raw)" eval '[ "$b $d1 $d2 $c1 $c2 $e1 $e2 $rest" = "378 33 33 EA EA 44 44 (exit 0)" ] && same_but_ack $r1 $r2'
 says STDERR raw "using direct I/O (raw) at 0x378 0xD010 (VALMIRE_PORT=raw)"
