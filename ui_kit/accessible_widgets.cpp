@@ -9,11 +9,14 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
 // The text interface of a control that shows one line it cannot edit: the
-// caret at its start and nothing selected.
+// caret at its start and nothing selected. Each character has its place on
+// the screen, so that Orca's flat review finds the text where it is shown.
 class ShownText : public QAccessibleTextInterface {
 public:
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
@@ -25,8 +28,26 @@ public:
     void setCursorPosition(int) override {}
     QString text(int start, int end) const override { return shown().mid(start, end - start); }
     int characterCount() const override { return int(shown().size()); }
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint &) const override { return 0; }
+    QRect characterRect(int offset) const override
+    {
+        const QString text = shown();
+        if (offset < 0 || offset >= text.size())
+            return QRect();
+        const QFontMetrics metrics(textWidget()->font());
+        const QRect area = textArea();
+        const int top = area.top() + (area.height() - metrics.height()) / 2;
+        const int left = area.left() + metrics.horizontalAdvance(text.left(offset));
+        const QRect local(left, top, metrics.horizontalAdvance(text.at(offset)), metrics.height());
+        return QRect(textWidget()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset) {
+            if (characterRect(offset).contains(point))
+                return offset;
+        }
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int *start, int *end) const override
     {
@@ -37,6 +58,9 @@ public:
 
 protected:
     virtual QString shown() const = 0;
+    virtual QWidget *textWidget() const = 0;
+    // Where the text starts (left) and is centred (vertically), within textWidget().
+    virtual QRect textArea() const = 0;
 };
 
 // A value box: a read-only, one-line text field whose text is its value.
@@ -68,7 +92,21 @@ public:
     using ShownText::text;
 
 protected:
-    QString shown() const override { return static_cast<ValueBox *>(widget())->text(); }
+    QString shown() const override { return box()->text(); }
+    QWidget *textWidget() const override { return box(); }
+    QRect textArea() const override
+    {
+        // A label's text is indented by half an "x" when it has a frame and
+        // no indent of its own.
+        int indent = box()->indent();
+        if (indent < 0)
+            indent = box()->frameWidth() > 0 ? QFontMetrics(box()->font()).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+        const int margin = box()->margin();
+        return box()->contentsRect().adjusted(margin + indent, margin, -margin, -margin);
+    }
+
+private:
+    ValueBox *box() const { return static_cast<ValueBox *>(widget()); }
 };
 
 // One tab of a strip (tabs are not widgets of their own).
@@ -263,6 +301,14 @@ public:
 
 protected:
     QString shown() const override { return list()->currentText(); }
+    QWidget *textWidget() const override { return list(); }
+    QRect textArea() const override
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(list());
+        option.editable = false;
+        return list()->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list());
+    }
 
 private:
     PickList *list() const { return static_cast<PickList *>(widget()); }

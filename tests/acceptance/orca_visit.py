@@ -22,7 +22,7 @@ import time
 WAIT = 5  # seconds Orca may take to speak after a key
 SETTLE = 0.6  # seconds to listen for repeats after what was expected came
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?\{")
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?[\[{]")
 
 passed = 0
 failed = 0
@@ -125,6 +125,11 @@ def visit(transcript):
 
     values = [r"Dato LPT\W+0\b", r"Dato de control\W+CC\b", r"Dato de estado\W+7F\b"]
     step(transcript, "Leer speaks the three new values", ["alt+l"], values, once=values)
+    # Flat review (keypad, Orca's desktop layout): the line with the focus,
+    # then the lines above it, each caption with its box.
+    step(transcript, "flat review reads each box beside its caption", ["KP_Up"] + ["KP_Home"] * 4,
+         [r"Leer Escribir Opciones Salir", r"Estado: 379 ESTADO 7F", r"Control: 37A",
+          r"Direccion hexadecimal de registros CONTROL CC", r"LPT 1: 378 LPT\s+0\b"])
 
     step(transcript, "the write prompt speaks its title, then its message and entry", ["alt+e"],
          [r"Escritura byte de datos dialog", r"Teclea un valor entre 0 y 255 .* text", r"\b0\b"])
