@@ -180,6 +180,12 @@ def main():
     while time.time() < end and not any("Screen reader on" in line for line in transcript.read()):
         time.sleep(0.1)
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
+    # In a sanitizer build: the toolkit keeps a copy of each key event until the
+    # screen reader has seen it, and never frees those still waiting when the
+    # program ends (the releases of Alt+S). That is the toolkit's leak, not the
+    # program's, whose leaks the other tests look for.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"):
         env.pop(name, None)
     process = subprocess.Popen([program], env=env)
