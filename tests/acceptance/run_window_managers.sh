@@ -9,8 +9,9 @@ results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 for wm in openbox metacity xfwm4; do
     echo "--- $wm"
-    timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
-        /usr/bin/python3 "$here/window_managers.py" "$1" "$wm" "$results" \
+    # The time limit inside, so that xvfb-run still ends its display.
+    xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+        timeout 60 /usr/bin/python3 "$here/window_managers.py" "$1" "$wm" "$results" \
         2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) ||
         echo "{\"wm\": \"$wm\", \"window\": \"program\", \"check\": \"ran to the end\", \"ok\": false}" >>"$results"
 done

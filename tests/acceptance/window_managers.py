@@ -231,8 +231,9 @@ def run(program):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
     for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"):
         env.pop(name, None)
-    process = subprocess.Popen([program], env=env)
+    process = None
     try:
+        process = subprocess.Popen([program], env=env)
         main = client(MAIN_TITLE)
         settles(lambda: active_window() == main.id)
         check("main window", "active at start", active_window() == main.id,
@@ -268,8 +269,9 @@ def run(program):
     except Exception as error:  # noqa: BLE001 - any failure is reported in the table
         check("program", f"{type(error).__name__}: {error}", False)
     finally:
-        process.kill()
-        process.wait()
+        if process:
+            process.kill()
+            process.wait()
 
 
 def table(path):
