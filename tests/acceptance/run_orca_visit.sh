@@ -49,7 +49,7 @@ timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     kill $orca $wm 2>/dev/null
     wait $orca 2>/dev/null
     exit $status
-' "$here" "$program" 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) || status=$?
+' "$here" "$program" 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR -e "QSpiApplication::keyEventError" >&2) || status=$?
 
 # speech-dispatcher outlives its client for a few seconds; stop ours now.
 pidfile="$scratch/runtime/speech-dispatcher/pid/speech-dispatcher.pid"
