@@ -123,6 +123,12 @@ def visit(transcript):
         heard = rf"{name} push button" if value is None else rf"{name}.*\b{value}\b"
         step(transcript, f"Tab reaches {name}", ["Tab"], [heard])
 
+    # Where am I (keypad Enter) on a box, then Orca's read title (Insert+keypad Enter).
+    step(transcript, "where am I reads the box with its value", ["shift+Tab", "KP_Enter"],
+         [r"Dato de estado read only text\W+00\W*$"])
+    step(transcript, "read title says the main window's title", ["Insert+KP_Enter"], [r"Departamento Orvandel"])
+    step(transcript, "Tab back to Leer", ["Tab"], [r"Leer push button"])
+
     values = [r"Dato LPT\W+0\b", r"Dato de control\W+CC\b", r"Dato de estado\W+7F\b"]
     step(transcript, "Leer speaks the three new values", ["alt+l"], values, once=values)
     # Flat review (keypad, Orca's desktop layout): the line with the focus,
