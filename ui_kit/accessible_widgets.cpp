@@ -94,16 +94,7 @@ public:
 protected:
     QString shown() const override { return box()->text(); }
     QWidget *textWidget() const override { return box(); }
-    QRect textArea() const override
-    {
-        // A label's text is indented by half an "x" when it has a frame and
-        // no indent of its own.
-        int indent = box()->indent();
-        if (indent < 0)
-            indent = box()->frameWidth() > 0 ? QFontMetrics(box()->font()).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-        const int margin = box()->margin();
-        return box()->contentsRect().adjusted(margin + indent, margin, -margin, -margin);
-    }
+    QRect textArea() const override { return box()->textRect(); }
 
 private:
     ValueBox *box() const { return static_cast<ValueBox *>(widget()); }

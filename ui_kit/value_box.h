@@ -16,6 +16,9 @@ public:
 
     void setValue(const QString &value);
 
+    // Where the value is drawn, within the box.
+    QRect textRect() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
