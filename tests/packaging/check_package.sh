@@ -5,25 +5,35 @@
 # lptlab is installed yet, otherwise into a scratch root), renders the manual
 # pages, runs lptlab-portcheck from the PATH, starts the installed program far
 # enough to read its detected addresses through the accessibility bus, and
-# purges it.
+# takes it off again (purged, or back to the configuration files an earlier
+# lptlab had left).
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 installed=no
-# dpkg's state of lptlab: installed, config-files, not-installed... or
-# nothing when dpkg has no record of it.
-lptlab_state() { dpkg-query -W -f='${db:Status-Status}' lptlab 2>/dev/null || true; }
-dpkg_forgot_it() { [[ "$(lptlab_state)" =~ ^(not-installed)?$ ]]; }
+# dpkg's state of lptlab: installed, config-files (removed, its configuration
+# files kept: dpkg-query -W still lists it), not-installed (also when dpkg has
+# no record of it)...
+lptlab_state() {
+    local state
+    state=$(dpkg-query -W -f='${db:Status-Status}' lptlab 2>/dev/null || true)
+    echo "${state:-not-installed}"
+}
+state_before=$(lptlab_state)
+# Back to the state before: purged, or only removed when an earlier lptlab had
+# left configuration files, which stay as they were.
+take_off() { if [ "$state_before" = config-files ]; then dpkg --remove lptlab; else dpkg --purge lptlab; fi; }
 cleanup() {
     # A run stopped half-way must not leave its package on the machine.
-    if [ "$installed" = yes ] && ! dpkg_forgot_it; then
-        dpkg --purge lptlab >/dev/null 2>&1 || true
+    if [ "$installed" = yes ] && [ "$(lptlab_state)" != "$state_before" ]; then
+        take_off >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP
 
 passed=0
 failed=0
@@ -46,22 +56,22 @@ check "depends on Qt Widgets ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
 check "depends on fonts-liberation" grep -q 'fonts-liberation' <<<"$depends"
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
-check "the desktop entry is valid" desktop-file-validate "$work/unpacked/usr/share/applications/lptlab.desktop"
+for entry in "$work"/unpacked/usr/share/applications/*.desktop; do
+    check "the desktop entry $(basename "$entry") is valid" desktop-file-validate "$entry"
+done
 check "the icon is in the hicolor theme" test -s "$work/unpacked/usr/share/icons/hicolor/32x32/apps/lptlab.png"
 mapfile -t commands < <(ls "$work/unpacked/usr/bin")
 check "lptlab and lptlab-portcheck are commands (${commands[*]})" \
     test -x "$work/unpacked/usr/bin/lptlab" -a -x "$work/unpacked/usr/bin/lptlab-portcheck"
 
-state=$(lptlab_state)
-# Nothing of lptlab is on the machine: never installed, or removed with only
-# its configuration files left ("config-files", which dpkg-query -W also lists).
-if [ "$(id -u)" -eq 0 ] && { [ -z "$state" ] || [ "$state" = not-installed ] || [ "$state" = config-files ]; }; then
+# Only where no lptlab is on the machine (its configuration files may be).
+if [ "$(id -u)" -eq 0 ] && [[ "$state_before" =~ ^(not-installed|config-files)$ ]]; then
     installed=yes
     check "the package installs" dpkg -i "$deb"
     check "dpkg has it installed" test "$(dpkg-query -W -f='${Status}' lptlab)" = "install ok installed"
     root=
 else
-    echo "(not root, or an lptlab is already on this machine (state \"$state\"): trying the package in a scratch root)"
+    echo "(not root, or an lptlab is already on this machine (state $state_before): trying the package in a scratch root)"
     root=$work/unpacked
 fi
 
@@ -99,8 +109,8 @@ check "lptlab-portcheck runs from the PATH" portcheck_from_path
 check "the installed program finds its library and shows the detected addresses" \
     env -u LD_LIBRARY_PATH "$here/../acceptance/run_acceptance.sh" "${root:-}/usr/bin/lptlab" --smoke
 if [ "$installed" = yes ]; then
-    check "the package purges cleanly" dpkg --purge lptlab
-    check "dpkg keeps no trace of it" dpkg_forgot_it
+    check "the package comes off cleanly" take_off
+    check "dpkg's record of lptlab is as before ($state_before)" test "$(lptlab_state)" = "$state_before"
     check "nothing of it is left" bash -c '! ls -d /usr/bin/lptlab* /usr/lib/lptlab /usr/share/applications/lptlab.desktop /usr/share/doc/lptlab /usr/share/man/man1/lptlab* 2>/dev/null'
 fi
 
