@@ -84,35 +84,36 @@ QString spoken(std::initializer_list<const ValueBox *> boxes)
     return parts.join(QStringLiteral(", "));
 }
 
-// The prompt's entry holds its 0 from the start, so Enter at once writes 0.
-// It is selected (typing replaces it) only once the prompt is the active
-// window: the toolkit would select it while the window is still coming up,
-// and a screen reader would say "0 selected" before the prompt's title.
-// Should the window manager never activate it, it is selected shortly after
-// it shows all the same.
-void selectOnceActive(QInputDialog &prompt)
+// The prompt's entry is filled with `text`, selected, only once the prompt is
+// the active window: the toolkit selects the entry while the window is still
+// coming up, and a screen reader would say "0 selected" before the prompt's
+// title. Should the window manager never activate it, the entry is filled
+// shortly after it shows all the same.
+void fillOnceActive(QInputDialog &prompt, const QString &text)
 {
     auto *entry = prompt.findChild<QLineEdit *>();
     if (!entry)
         return;
-    auto select = [entry] {
-        if (!entry->isModified())
-            entry->selectAll();
+    auto fill = [entry, text] {
+        if (!entry->text().isEmpty() || entry->isModified())
+            return;
+        entry->setText(text);
+        entry->selectAll(); // typing replaces it
     };
     struct ActivationWatch : QObject {
-        std::function<void()> select;
+        std::function<void()> fill;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::WindowActivate)
-                QTimer::singleShot(0, this, select); // after the focus is reported
+                QTimer::singleShot(0, this, fill); // after the focus is reported
             else if (event->type() == QEvent::Show)
-                QTimer::singleShot(500, this, select);
+                QTimer::singleShot(500, this, fill);
             return QObject::eventFilter(watched, event);
         }
     };
     auto *watch = new ActivationWatch;
     watch->setParent(&prompt);
-    watch->select = select;
+    watch->fill = fill;
     prompt.installEventFilter(watch);
 }
 
@@ -266,12 +267,15 @@ void frmPortMain::writeDataByte()
         QStringLiteral("Teclea un valor entre 0 y 255 - si no está en el rango se genera una excepcion-."));
     prompt.setOkButtonText(QStringLiteral("OK"));
     prompt.setCancelButtonText(QStringLiteral("Cancel"));
-    prompt.setTextValue(QStringLiteral("0"));
-    selectOnceActive(prompt);
+    fillOnceActive(prompt, QStringLiteral("0"));
     if (prompt.exec() != QDialog::Accepted)
         return;
 
-    const QString text = prompt.textValue();
+    // Enter pressed before the 0 was put in takes the 0 all the same: the
+    // student never touched the entry.
+    const auto *field = prompt.findChild<QLineEdit *>();
+    const bool untouched = field && !field->isModified() && field->text().isEmpty();
+    const QString text = untouched ? QStringLiteral("0") : prompt.textValue();
     const DataByteEntry entry = convertDataByteEntry(text, QLocale());
     switch (entry.kind) {
     case DataByteEntry::Empty:

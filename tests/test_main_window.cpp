@@ -63,6 +63,7 @@ private slots:
     void writePromptAsksForAByte();
     void writeEntries_data();
     void writeEntries();
+    void enterAtOnceWritesTheZero();
     void loopbackStatusFollowsData();
     void activationRederivesAddresses();
     void acceleratorsReachTheCommands();
@@ -155,10 +156,10 @@ void MainWindowTest::writePromptAsksForAByte()
     whenModalShows([&](QWidget *modal) {
         auto *prompt = qobject_cast<QInputDialog *>(modal);
         QVERIFY(prompt);
-        entry = prompt->textValue(); // there from the start: Enter at once writes 0
-        QTRY_VERIFY(!prompt->findChild<QLineEdit *>()->selectedText().isEmpty()); // once in front
+        QTRY_VERIFY(!prompt->textValue().isEmpty()); // filled once the prompt is in front
         title = prompt->windowTitle();
         label = prompt->labelText();
+        entry = prompt->textValue();
         selected = prompt->findChild<QLineEdit *>()->selectedText();
         ok = prompt->okButtonText();
         cancel = prompt->cancelButtonText();
@@ -179,6 +180,7 @@ void MainWindowTest::write(const QString &entry, bool cancel)
         auto *prompt = qobject_cast<QInputDialog *>(modal);
         QVERIFY(prompt);
         auto *field = prompt->findChild<QLineEdit *>();
+        QTRY_VERIFY(!field->text().isEmpty()); // the 0, once the prompt is in front
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, entry);
@@ -243,6 +245,24 @@ void MainWindowTest::writeEntries()
     QCOMPARE(int(realPort().readData(kBase)), latched);
     if (complains)
         QVERIFY2(complaint.contains(QStringLiteral("no es un número válido")), qPrintable(complaint));
+}
+
+void MainWindowTest::enterAtOnceWritesTheZero()
+{
+    // Accepted as soon as it shows, before it has become the active window.
+    struct AcceptAtShow : QObject {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QInputDialog *>(watched))
+                QMetaObject::invokeMethod(watched, "accept", Qt::QueuedConnection);
+            return false;
+        }
+    } acceptAtShow;
+    qApp->installEventFilter(&acceptAtShow);
+    QTest::mouseClick(window_->findChild<QPushButton *>("CmdWriteData"), Qt::LeftButton);
+    qApp->removeEventFilter(&acceptAtShow);
+    QCOMPARE(int(realPort().readData(kBase)), 0);
+    QCOMPARE(text(window_.get(), "lptdatabyte"), QStringLiteral("0"));
 }
 
 void MainWindowTest::loopbackStatusFollowsData()
