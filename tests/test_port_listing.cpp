@@ -25,6 +25,7 @@ private slots:
     void listsPortsInKernelOrder();
     void baseAddrText_data();
     void baseAddrText();
+    void addressesMapToRegisters_data();
     void addressesMapToRegisters();
 };
 
@@ -77,22 +78,33 @@ void PortListingTest::baseAddrText()
     QCOMPARE(parsed ? int(parsed->first) : -1, base);
 }
 
+void PortListingTest::addressesMapToRegisters_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("port"); // index in the list of bases; -1: no register
+    QTest::addColumn<int>("offset");
+    QTest::newRow("0x378 data") << 0x378 << 0 << 0;
+    QTest::newRow("0x379 status") << 0x379 << 0 << 1;
+    QTest::newRow("0x37A control") << 0x37A << 0 << 2;
+    QTest::newRow("0x37B past control") << 0x37B << -1 << 0;
+    QTest::newRow("0x377 below base") << 0x377 << -1 << 0;
+    QTest::newRow("0xD012 card's control") << 0xD012 << 1 << 2;
+    // A base of 0 stands for a port with no address: nothing maps to it.
+    QTest::newRow("0") << 0 << -1 << 0;
+    QTest::newRow("1") << 1 << -1 << 0;
+    QTest::newRow("2") << 2 << -1 << 0;
+}
+
 void PortListingTest::addressesMapToRegisters()
 {
+    QFETCH(int, address);
+    QFETCH(int, port);
+    QFETCH(int, offset);
     const std::vector<uint16_t> bases = {0x378, 0xD010, 0};
-    struct Case {
-        uint16_t address;
-        int port; // -1: no register
-        int offset;
-    };
-    const Case cases[] = {{0x378, 0, 0}, {0x379, 0, 1}, {0x37A, 0, 2}, {0x37B, -1, 0}, {0x377, -1, 0},
-                          {0xD012, 1, 2}, {0, -1, 0},   {1, -1, 0},     {2, -1, 0}};
-    for (const Case &c : cases) {
-        const auto found = findRegister(bases, c.address);
-        QCOMPARE(found ? int(found->port) : -1, c.port);
-        if (found)
-            QCOMPARE(int(found->offset), c.offset);
-    }
+    const auto found = findRegister(bases, static_cast<uint16_t>(address));
+    QCOMPARE(found ? int(found->port) : -1, port);
+    if (found)
+        QCOMPARE(int(found->offset), offset);
 }
 
 QTEST_GUILESS_MAIN(PortListingTest)
