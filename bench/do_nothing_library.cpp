@@ -1,5 +1,6 @@
 // The floor of a call into the port-access library: a shared library whose
-// exported functions have the same signatures and do nothing.
+// exported functions have the signatures of ReadData and WriteData and do
+// nothing.
 #include <cstdint>
 
 #define FLOOR_EXPORT extern "C" __attribute__((visibility("default")))

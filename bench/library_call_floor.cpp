@@ -4,6 +4,7 @@
 // the library makes behind its export.
 #include "port_backend.h"
 #include "simulated_port.h"
+#include "valmire.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ template <class F> F doNothing(const char *name)
 
 void CallFloorRead(benchmark::State &state)
 {
-    const auto exported = doNothing<int16_t (*)(int16_t)>("DoNothingRead");
+    const auto exported = doNothing<decltype(&ReadData)>("DoNothingRead");
     valmire::SimulatedPort simulated(0x378, valmire::SimulatedPlug::None);
     valmire::PortBackend *port = &simulated;
     for (auto _ : state) {
@@ -39,7 +40,7 @@ BENCHMARK(CallFloorRead);
 
 void CallFloorWrite(benchmark::State &state)
 {
-    const auto exported = doNothing<void (*)(int16_t, int16_t)>("DoNothingWrite");
+    const auto exported = doNothing<decltype(&WriteData)>("DoNothingWrite");
     valmire::SimulatedPort simulated(0x378, valmire::SimulatedPlug::None);
     valmire::PortBackend *port = &simulated;
     int16_t value = 0;

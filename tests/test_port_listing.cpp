@@ -1,6 +1,9 @@
-// How the library reads the kernel's list of parallel ports and maps an I/O
-// address to one of them, on a made-up /proc/sys/dev/parport tree.
+// How the library reads the kernel's list of parallel ports, finds the
+// programs holding one, and maps an I/O address to a register, on made-up
+// /proc trees.
 #include "os_ports.h"
+#include "port_bits.h"
+#include "port_holders.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +30,7 @@ private slots:
     void baseAddrText();
     void addressesMapToRegisters_data();
     void addressesMapToRegisters();
+    void findsProgramsHoldingAPort();
 };
 
 void PortListingTest::listsPortsInKernelOrder()
@@ -80,31 +84,48 @@ void PortListingTest::baseAddrText()
 
 void PortListingTest::addressesMapToRegisters_data()
 {
+    QTest::addColumn<int>("base");
     QTest::addColumn<int>("address");
-    QTest::addColumn<int>("port"); // index in the list of bases; -1: no register
-    QTest::addColumn<int>("offset");
-    QTest::newRow("0x378 data") << 0x378 << 0 << 0;
-    QTest::newRow("0x379 status") << 0x379 << 0 << 1;
-    QTest::newRow("0x37A control") << 0x37A << 0 << 2;
-    QTest::newRow("0x37B past control") << 0x37B << -1 << 0;
-    QTest::newRow("0x377 below base") << 0x377 << -1 << 0;
-    QTest::newRow("0xD012 card's control") << 0xD012 << 1 << 2;
-    // A base of 0 stands for a port with no address: nothing maps to it.
-    QTest::newRow("0") << 0 << -1 << 0;
-    QTest::newRow("1") << 1 << -1 << 0;
-    QTest::newRow("2") << 2 << -1 << 0;
+    QTest::addColumn<int>("offset"); // -1: no register
+    QTest::newRow("0x378 data") << 0x378 << 0x378 << 0;
+    QTest::newRow("0x379 status") << 0x378 << 0x379 << 1;
+    QTest::newRow("0x37A control") << 0x378 << 0x37A << 2;
+    QTest::newRow("0x37B past control") << 0x378 << 0x37B << -1;
+    QTest::newRow("0x377 below base") << 0x378 << 0x377 << -1;
+    QTest::newRow("0xD012 card's control") << 0xD010 << 0xD012 << 2;
+    QTest::newRow("0 on a port at 0x378") << 0x378 << 0 << -1;
+    // No wrap past the top of the I/O space.
+    QTest::newRow("0xFFFF after 0xFFFE") << 0xFFFE << 0xFFFF << 1;
+    QTest::newRow("0 after 0xFFFE") << 0xFFFE << 0 << -1;
 }
 
 void PortListingTest::addressesMapToRegisters()
 {
+    QFETCH(int, base);
     QFETCH(int, address);
-    QFETCH(int, port);
     QFETCH(int, offset);
-    const std::vector<uint16_t> bases = {0x378, 0xD010, 0};
-    const auto found = findRegister(bases, static_cast<uint16_t>(address));
-    QCOMPARE(found ? int(found->port) : -1, port);
-    if (found)
-        QCOMPARE(int(found->offset), offset);
+    const auto found = registerOffset(static_cast<uint16_t>(base), static_cast<uint16_t>(address));
+    QCOMPARE(found ? int(*found) : -1, offset);
+}
+
+void PortListingTest::findsProgramsHoldingAPort()
+{
+    QTemporaryDir proc;
+    auto process = [&](const QString &pid, const char *name, const QString &device) {
+        writeFile(proc.filePath(pid + "/comm"), QByteArray(name) + "\n");
+        QVERIFY(QDir().mkpath(proc.filePath(pid + "/fd")));
+        QVERIFY(QFile::link(device, proc.filePath(pid + "/fd/5")));
+    };
+    process("300", "lptlab", "/dev/parport0");
+    process("120", "holder", "/dev/parport0");
+    process("121", "other", "/dev/parport1");
+    process("122", "\x1b]0;x\x07", "/dev/parport0"); // a name is printed escaped
+    process(QString::number(QCoreApplication::applicationPid()), "self", "/dev/parport0"); // this process is not another
+    writeFile(proc.filePath("sys/fd/1"), ""); // not a process
+
+    QCOMPARE(programsUsing("/dev/parport0", proc.path().toStdString()),
+             (std::vector<std::string>{"\\x1B]0;x\\x07 (pid 122)", "holder (pid 120)", "lptlab (pid 300)"}));
+    QVERIFY(programsUsing("/dev/parport2", proc.path().toStdString()).empty());
 }
 
 QTEST_GUILESS_MAIN(PortListingTest)

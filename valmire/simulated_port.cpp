@@ -8,22 +8,15 @@
 namespace valmire {
 
 namespace {
-constexpr uint8_t kEmptyBus = 0xFF;
-
 // The pin level of one signal (in its own bit position) as another bit.
 constexpr uint8_t route(bool high, uint8_t toBit) { return high ? toBit : 0; }
 } // namespace
 
 SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), plug_(plug) {}
 
-bool SimulatedPort::open(std::string &) { return true; }
-
-void SimulatedPort::close() {}
-
 bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 {
-    // Base 0 is "no port at all": nothing answers, not even at 0, 1, 2.
-    return base_ != 0 && address == static_cast<uint16_t>(base_ + offset);
+    return address == static_cast<uint16_t>(base_ + offset);
 }
 
 uint8_t SimulatedPort::statusPinLevels() const
@@ -63,9 +56,9 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
     // The status register is read-only; other addresses have nothing behind them.
 }
 
-uint16_t SimulatedPort::biosWord(uint16_t segment, uint16_t offset)
+uint16_t SimulatedPort::biosWord(uint32_t physical) const
 {
-    return isLpt1BaseWord(segment, offset) ? base_ : 0;
+    return physical == kLpt1BaseWord ? base_ : 0;
 }
 
 std::string SimulatedPort::describe() const

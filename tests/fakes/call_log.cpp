@@ -2,6 +2,8 @@
 // are read and written, and in what order. The port answers 0x378 for LPT1,
 // and each register answers its address's low byte (0x37A reads 0x7A), so a
 // value shown tells where it was read.
+#include "valmire.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
