@@ -1,10 +1,12 @@
 // The fair floor for lptlab's start-up: a window of the main window's size
 // showing the same texts in the same three fonts (sans serif, serif, serif
 // bold) in the same kinds of widget (labels, two frames, four buttons), with
-// none of the program's logic: no port library, value boxes, accessible
-// names, drawn lines, header band or icon. Whatever lptlab needs beyond this
-// is the cost of the program itself.
+// the program's look (its style, palette and default font) and none of its
+// logic: no port library, value boxes, accessible names, drawn lines, header
+// band or icon. Whatever lptlab needs beyond this is the cost of the program
+// itself.
 #include "classic_fonts.h"
+#include "classic_look.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -77,6 +79,7 @@ QFont fontOf(Face face)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    applyClassicLook();
     QWidget window;
     window.setWindowTitle(QStringLiteral("Departamento Orvandel"));
     window.setFont(sansSerifFont());
