@@ -1,7 +1,10 @@
 // Preloaded into a Qt program by the start-up benchmark (LD_PRELOAD), so the
 // program itself needs no option for it: when the first window has painted
-// its first frame, writes CLOCK_MONOTONIC in nanoseconds to the file named by
-// BENCH_FIRST_PAINT_FILE and ends the program.
+// its first frame, writes CLOCK_MONOTONIC in nanoseconds, the peak resident
+// memory so far in KiB and the CPU time used so far in microseconds to the
+// file named by BENCH_FIRST_PAINT_FILE, and ends the process at once. Ending without clean-up matters: Qt's font
+// database, torn down at exit, starts fontconfig again and would add about
+// 1.5 MiB to the peak of a program that never showed text.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,13 +29,18 @@ protected:
             QTimer::singleShot(0, [] {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
                 if (const char *path = std::getenv("BENCH_FIRST_PAINT_FILE")) {
                     if (FILE *file = std::fopen(path, "w")) {
-                        std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                        const auto micros = [](timeval t) { return static_cast<long long>(t.tv_sec) * 1000000LL + t.tv_usec; };
+                        std::fprintf(file, "%lld %ld %lld\n",
+                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss,
+                                     micros(usage.ru_utime) + micros(usage.ru_stime));
                         std::fclose(file);
                     }
                 }
-                QCoreApplication::quit();
+                std::_Exit(0);
             });
         }
         return false;

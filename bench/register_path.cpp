@@ -1,22 +1,21 @@
-// The cost of a register access as the program makes it: through the loaded
-// library, against the simulated backend called directly; the main window's
-// read command; HexText.
-#include "frm_port_main.h"
+// The cost of a register access as the program makes it, through the loaded
+// library (its floor is in library_call_floor.cpp); HexText. The main
+// window's read command is in read_command.cpp.
 #include "port_library.h"
 #include "register_addresses.h"
-#include "simulated_port.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
-namespace {
-
+// The library as the program loads it; the read command uses it too.
 PortLibrary &library()
 {
     static PortLibrary port({QStringLiteral(LPTLAB_LIBRARY_DIR)});
     return port;
 }
+
+namespace {
 
 void LibraryReadData(benchmark::State &state)
 {
@@ -34,51 +33,6 @@ void LibraryWriteData(benchmark::State &state)
         library().writeData(0x378, static_cast<int16_t>(++value & 0xFF));
 }
 BENCHMARK(LibraryWriteData);
-
-void SimulatedBackendRead(benchmark::State &state)
-{
-    valmire::SimulatedPort port(0x378, valmire::SimulatedPlug::None);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(&port);
-        benchmark::DoNotOptimize(port.readRegister(0x378));
-    }
-}
-BENCHMARK(SimulatedBackendRead);
-
-void SimulatedBackendWrite(benchmark::State &state)
-{
-    valmire::SimulatedPort port(0x378, valmire::SimulatedPlug::None);
-    uint8_t value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(&port);
-        port.writeRegister(0x378, ++value);
-    }
-}
-BENCHMARK(SimulatedBackendWrite);
-
-// The I/O of one read command, to subtract from the command's time.
-void ThreeLibraryReads(benchmark::State &state)
-{
-    library().load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(library().readData(0x378));
-        benchmark::DoNotOptimize(library().readData(0x37A));
-        benchmark::DoNotOptimize(library().readData(0x379));
-    }
-}
-BENCHMARK(ThreeLibraryReads);
-
-void ReadCommand(benchmark::State &state)
-{
-    frmPortMain window(library());
-    window.show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        window.readRegisters();
-        QCoreApplication::processEvents(); // the repaint it asks for
-    }
-}
-BENCHMARK(ReadCommand);
 
 void HexTextOf(benchmark::State &state)
 {

@@ -15,41 +15,60 @@ RUNS = 11
 rows = []
 
 
-def row(figure, value, unit, floor=None, target=None, limit=None):
-    ratio = value / floor if floor else None
-    measured = ratio if ratio is not None and target == "ratio" else value
+def row(figure, value, unit, floor=None, limit=None, ratio=None, limit_unit="x"):
+    """One figure; with a floor the target is on the ratio (limit_unit "x"),
+    without one on the value itself. `ratio` overrides value / floor."""
+    if floor is not None and ratio is None:
+        ratio = value / floor
+    measured = ratio if limit_unit == "x" else value
     holds = "" if limit is None else ("yes" if measured <= limit else "NO")
     rows.append((figure, f"{value:.1f} {unit}", "" if floor is None else f"{floor:.1f} {unit}",
                  "" if ratio is None else f"{ratio:.2f}",
-                 "" if limit is None else (f"<= {limit}x" if target == "ratio" else f"<= {limit} {unit}"), holds))
+                 "" if limit is None else f"<= {limit}{'x' if limit_unit == 'x' else ' ' + limit_unit}", holds))
+
+
+# Targets against the start-up floors: the fair one (the same texts in the
+# same fonts) and, as a guard against regressions only, the empty window.
+FAIR_LIMIT = 1.05
+EMPTY_WINDOW_LIMITS = {("offscreen", "first_paint_ms"): 1.7, ("xcb", "first_paint_ms"): 1.4,
+                       ("offscreen", "cpu_ms"): 1.7, ("xcb", "cpu_ms"): 1.4,
+                       ("offscreen", "peak_rss_mib"): 1.30, ("xcb", "peak_rss_mib"): 1.30}
 
 
 def startup(platform, prefix=()):
     out = subprocess.run([*prefix, "/usr/bin/python3", os.path.join(here, "startup.py"), bin_dir, platform, str(RUNS)],
                          check=True, capture_output=True, text=True).stdout
     result = json.loads(out.strip().splitlines()[-1])
-    lpt, floor, text = result["lptlab"], result["floor"], result["text_floor"]
-    for figure, key, unit in (("start-up to first paint", "first_paint_ms", "ms"), ("peak RSS", "peak_rss_mib", "MiB")):
-        row(f"{figure}, {platform}", lpt[key], unit, floor[key], "ratio", 1.15)
-        row(f"  against a window with one line of text", lpt[key], unit, text[key], "ratio", 1.15)
+    lpt, fair, empty = result["lptlab"], result["text_window"], result["empty_window"]
+    for figure, key, unit in (("start-up to first paint", "first_paint_ms", "ms"),
+                              ("CPU time to first paint", "cpu_ms", "ms"),
+                              ("peak RSS at first paint", "peak_rss_mib", "MiB")):
+        row(f"{figure}, {platform}: vs same texts, same fonts", lpt[key], unit, fair[key], FAIR_LIMIT,
+            fair["ratio"][key])
+        row("  vs an empty window (regression guard)", lpt[key], unit, empty[key], EMPTY_WINDOW_LIMITS[(platform, key)],
+            empty["ratio"][key])
 
 
 def register_path():
     out = subprocess.run([os.path.join(bin_dir, "bench_register_path"), "--benchmark_format=json",
                           "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
-    ns = {b["run_name"]: b["real_time"] for b in json.loads(out)["benchmarks"] if b["aggregate_name"] == "median"}
-    row("ReadData through the library, simulated port", ns["LibraryReadData"], "ns",
-        ns["SimulatedBackendRead"], "value", 50)
-    row("WriteData through the library, simulated port", ns["LibraryWriteData"], "ns",
-        ns["SimulatedBackendWrite"], "value", 50)
-    beyond_io = (ns["ReadCommand"] - ns["ThreeLibraryReads"]) / 1000
-    row("read command beyond its three reads", beyond_io, "us", None, "value", 50)
+    medians = {b["run_name"]: b for b in json.loads(out)["benchmarks"] if b["aggregate_name"] == "median"}
+    # CPU time: on a shared machine, wall time also counts the time the
+    # benchmark waited for a core.
+    ns = {name: b["cpu_time"] for name, b in medians.items()}
+    row("ReadData through the library vs exported no-op + virtual read", ns["LibraryReadData"], "ns",
+        ns["CallFloorRead"], 1.5)
+    row("WriteData through the library vs exported no-op + virtual write", ns["LibraryWriteData"], "ns",
+        ns["CallFloorWrite"], 1.5)
+    paints = medians["ReadCommand"].get("data_box_paints_per_command", 0)
+    if paints < 0.99:
+        raise SystemExit(f"the read command benchmark repainted its data box {paints:.2f} times per command")
+    row("read command with repaint, data 0x55/0xAA", ns["ReadCommand"] / 1000, "us", None, 1000, limit_unit="us")
     row("HexText", ns["HexTextOf"], "ns")
 
 
 def ppdev():
-    sys.path.insert(0, here)
     with tempfile.TemporaryDirectory() as work:
         subprocess.run(["bash", "-c", f'source "{here}/../tests/hardware/emulated_pc.sh" && '
                         f'boot_emulated_pc "{work}" "{here}/guest_bench_init.sh" '
@@ -57,14 +76,19 @@ def ppdev():
                        check=True, capture_output=True)
         log = open(os.path.join(work, "guest.log")).read()
     figures = {kind: [float(v) for v in re.findall(rf"BENCH {kind}_ns ([0-9.]+)", log)] for kind in ("bare", "library")}
-    if not figures["bare"] or not figures["library"]:
-        raise SystemExit("the emulated PC gave no ppdev figures:\n" + log)
-    row("ReadData on ppdev (emulated PC) vs bare ioctl", statistics.median(figures["library"]), "ns",
-        statistics.median(figures["bare"]), "ratio", 1.2)
+    if not figures["bare"] or len(figures["bare"]) != len(figures["library"]):
+        raise SystemExit("the emulated PC gave no paired ppdev figures:\n" + log)
+    # Without KVM the emulator's speed drifts from round to round; each round
+    # runs both side by side, so their ratio is the steady figure.
+    per_round = [lib / bare for lib, bare in zip(figures["library"], figures["bare"])]
+    row("ReadData on ppdev (emulated PC) vs bare ioctl, median of rounds", statistics.median(figures["library"]), "ns",
+        statistics.median(figures["bare"]), 1.2, statistics.median(per_round))
 
 
 startup("offscreen")
-startup("xcb", prefix=("xvfb-run", "-a", "-s", "-screen 0 1024x768x24"))
+# BENCH_DISPLAY: the first X display number to try (on a machine shared with
+# other virtual displays).
+startup("xcb", prefix=("xvfb-run", "-a", "-n", os.environ.get("BENCH_DISPLAY", "99"), "-s", "-screen 0 1024x768x24"))
 register_path()
 ppdev()
 

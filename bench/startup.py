@@ -1,12 +1,17 @@
 #!/usr/bin/python3
-"""Start-up of lptlab against the floor of any Qt Widgets program (an empty
-window of the same size, and the same showing one line of text), measured from outside: the time from spawning the
-process to the first painted frame (reported by a preloaded probe), and the
-peak resident memory (from wait4). The two programs run alternately.
+"""Start-up of lptlab against its floors, measured from outside: the time
+from spawning the process to the first painted frame, the CPU time the
+process used until then (steadier than the time on a busy machine), and the
+peak resident memory up to that frame, all reported by a probe preloaded into
+the process, which then ends it without clean-up. The programs run in turn, round after
+round.
+
+Floors: "text_window" shows the main window's texts in the same fonts and
+nothing else (the fair floor); "empty_window" is an empty window of the same
+size (a guard against regressions: it never starts fontconfig).
 
 Usage: startup.py BIN_DIR PLATFORM RUNS   (PLATFORM: offscreen or xcb)
-Prints one JSON object with the medians of lptlab, the floor, and the floor
-showing one line of text ("text_floor").
+Prints one JSON object with the medians of each program.
 """
 import json
 import os
@@ -22,28 +27,34 @@ def run_once(command, probe, platform):
         env = dict(os.environ, QT_QPA_PLATFORM=platform, LD_PRELOAD=probe, BENCH_FIRST_PAINT_FILE=stamp.name)
         start = time.monotonic_ns()
         process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(process.pid, 0)
+        _, status, _ = os.wait4(process.pid, 0)
         process.returncode = status
-        painted = stamp.read().strip()
-        if not painted:
+        stamp_text = stamp.read().split()
+        if len(stamp_text) != 3:
             raise SystemExit(f"{command} never painted (status {status})")
-        return (int(painted) - start) / 1e6, usage.ru_maxrss / 1024
+        painted_ns, peak_kib, cpu_us = (int(v) for v in stamp_text)
+        return (painted_ns - start) / 1e6, cpu_us / 1e3, peak_kib / 1024
 
 
 def main():
     bin_dir, platform, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
     probe = os.path.join(bin_dir, "libfirst_paint_probe.so")
-    floor = os.path.join(bin_dir, "empty_window")
-    programs = {"lptlab": [os.path.join(bin_dir, "lptlab")], "floor": [floor], "text_floor": [floor, "--text"]}
+    programs = {name: [os.path.join(bin_dir, name)] for name in ("lptlab", "text_window", "empty_window")}
     samples = {name: [] for name in programs}
     for name, program in programs.items():  # warm the caches once
         run_once(program, probe, platform)
     for _ in range(runs):
         for name, program in programs.items():
             samples[name].append(run_once(program, probe, platform))
-    print(json.dumps({name: {"first_paint_ms": statistics.median(s[0] for s in runs_),
-                             "peak_rss_mib": statistics.median(s[1] for s in runs_)}
-                      for name, runs_ in samples.items()}))
+    keys = ("first_paint_ms", "cpu_ms", "peak_rss_mib")
+    result = {name: {key: statistics.median(s[i] for s in runs_) for i, key in enumerate(keys)}
+              for name, runs_ in samples.items()}
+    # Each round's programs ran side by side: the median of the rounds' ratios
+    # is steadier than the ratio of the medians when the machine is busy.
+    for floor in ("text_window", "empty_window"):
+        result[floor]["ratio"] = {key: statistics.median(lpt[i] / low[i] for lpt, low in zip(samples["lptlab"], samples[floor]))
+                                  for i, key in enumerate(keys)}
+    print(json.dumps(result))
 
 
 if __name__ == "__main__":

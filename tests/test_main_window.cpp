@@ -1,5 +1,6 @@
 // The main window on the real library's simulated port (with a loopback
-// plug, so that the status register answers to the data written).
+// plug, so that the status register answers to the data written), and on
+// the call-recording fake where the order of the calls matters.
 #include "classic_look.h"
 #include "frm_options.h"
 #include "frm_port_main.h"
@@ -58,6 +59,8 @@ private slots:
     void startShowsDetectedAddresses_data();
     void startShowsDetectedAddresses();
     void readShowsTheRegisters();
+    void commandsCallTheLibraryInOrder_data();
+    void commandsCallTheLibraryInOrder();
     void readIsSpokenWhereverTheFocusIs();
     void tabVisitsTheBoxesThenTheButtons();
     void writePromptAsksForAByte();
@@ -88,7 +91,11 @@ void MainWindowTest::init()
     realPort().writeData(kBase, kUntouched);
 }
 
-void MainWindowTest::cleanup() { window_.reset(); }
+void MainWindowTest::cleanup()
+{
+    QVERIFY2(!stopWaitingModalPolls(), "a dialog the test meant to answer never showed");
+    window_.reset();
+}
 
 void MainWindowTest::startShowsDetectedAddresses_data()
 {
@@ -121,6 +128,50 @@ void MainWindowTest::readShowsTheRegisters()
     QTest::mouseClick(window_->findChild<QPushButton *>("cmdReadData"), Qt::LeftButton);
     // Loopback: D0 low -> /ERROR low; control 0x0C -> status 0xF7.
     QCOMPARE(valueBoxes(window_.get()), QStringList({"12", "CC", "F7"}));
+}
+
+void MainWindowTest::commandsCallTheLibraryInOrder_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("addresses"); // base, control, status set beforehand; none: as loaded
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QStringList>("shown"); // the fake answers each address's low byte
+
+    const QList<int> unrelated{0x3BC, 0x27A, 0x179}; // as the properties stand, not re-derived
+    QTest::newRow("read") << "read" << QList<int>{} << "r 378;r 37A;r 379;" << QStringList{"78", "7A", "79"};
+    QTest::newRow("read at the properties") << "read" << unrelated << "r 3BC;r 27A;r 179;"
+                                            << QStringList{"BC", "7A", "79"};
+    QTest::newRow("write") << "write" << QList<int>{} << "w 378=85;r 378;r 37A;r 379;"
+                           << QStringList{"78", "7A", "79"};
+    QTest::newRow("write at the properties") << "write" << unrelated << "w 3BC=85;r 3BC;r 27A;r 179;"
+                                             << QStringList{"BC", "7A", "79"};
+}
+
+void MainWindowTest::commandsCallTheLibraryInOrder()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<int>, addresses);
+    QFETCH(QString, calls);
+    QFETCH(QStringList, shown);
+
+    static CallLog fake;
+    fake.clear();
+    window_ = std::make_unique<frmPortMain>(fake.port);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(fake.calls(), QStringLiteral("bios 64:8;")); // Load detects and reads nothing
+    if (!addresses.isEmpty()) {
+        window_->setProperty("LPTPortAddress", QVariant::fromValue<qint16>(qint16(addresses[0])));
+        window_->setProperty("ControlAddress", QVariant::fromValue<qint16>(qint16(addresses[1])));
+        window_->setProperty("StatusAddress", QVariant::fromValue<qint16>(qint16(addresses[2])));
+    }
+    fake.clear();
+
+    if (command == QLatin1String("read"))
+        QTest::mouseClick(window_->findChild<QPushButton *>("cmdReadData"), Qt::LeftButton);
+    else
+        write(QStringLiteral("85"));
+    QCOMPARE(fake.calls(), calls);
+    QCOMPARE(valueBoxes(window_.get()), shown);
 }
 
 void MainWindowTest::readIsSpokenWhereverTheFocusIs()

@@ -37,6 +37,9 @@ private slots:
     void openingSelectsAndAppliesTheBase();
     void choiceSurvivesCancelAndReopening();
     void applyReappliesTheChosenBase();
+    void baseIndexOutlivesTheDialog();
+    void openingReadsAfterApplyingTheBase_data();
+    void openingReadsAfterApplyingTheBase();
     void registersAreReadOnceAfterTheSelection();
     void controlPageShowsBitsZeroToFive_data();
     void controlPageShowsBitsZeroToFive();
@@ -62,6 +65,7 @@ void OptionsDialogTest::init()
 
 void OptionsDialogTest::cleanup()
 {
+    QVERIFY2(!stopWaitingModalPolls(), "a dialog the test meant to answer never showed");
     delete dialog_;
     window_.reset();
 }
@@ -144,6 +148,69 @@ void OptionsDialogTest::applyReappliesTheChosenBase()
     QCOMPARE(frmOptions::SelectedBase, int16_t(0x378));
 }
 
+void OptionsDialogTest::baseIndexOutlivesTheDialog()
+{
+    frmOptions *dialog = open();
+    auto *list = dialog->findChild<QComboBox *>("cmboBaseAddr");
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), QStringLiteral("0x3BC"));
+    dialog->close();
+    QTRY_VERIFY(!dialog_);
+    // Reopened, it finds 0x3BC in the list and remembers that entry.
+    dialog = open();
+    QCOMPARE(dialog->findChild<QComboBox *>("cmboBaseAddr")->currentText(), QStringLiteral("0x3BC"));
+    dialog->close();
+    QTRY_VERIFY(!dialog_);
+
+    // A base the list does not hold: the remembered entry is selected again.
+    window_->setLPTPortAddress(-12272); // 0xD010
+    dialog = open();
+    QCOMPARE(dialog->findChild<QComboBox *>("cmboBaseAddr")->currentText(), QStringLiteral("0x3BC"));
+    QCOMPARE(addresses(*window_), QStringList({"3BC", "3BE", "3BD"}));
+}
+
+void OptionsDialogTest::openingReadsAfterApplyingTheBase_data()
+{
+    // The fake answers each address's low byte, so the pages show where
+    // they were read. The addresses before opening are stale on purpose.
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QString>("controlBoxes"); // 5..0
+    QTest::addColumn<QString>("statusByte");
+    QTest::newRow("no port") << 0 << 0x27A << 0x279 << "r 37A;r 379;" << "111010" << "1111001";
+    QTest::newRow("PCIe card") << -12272 << 0x3BE << 0x3BD << "r 37A;r 379;" << "111010" << "1111001";
+    QTest::newRow("0x278") << 0x278 << 0x3BE << 0x3BD << "r 27A;r 279;" << "111010" << "1111001";
+    QTest::newRow("0x3BC") << 0x3BC << 0x37A << 0x379 << "r 3BE;r 3BD;" << "111110" << "10111101";
+}
+
+void OptionsDialogTest::openingReadsAfterApplyingTheBase()
+{
+    QFETCH(int, base);
+    QFETCH(int, control);
+    QFETCH(int, status);
+    QFETCH(QString, calls);
+    QFETCH(QString, controlBoxes);
+    QFETCH(QString, statusByte);
+
+    static CallLog fake;
+    window_ = std::make_unique<frmPortMain>(fake.port);
+    window_->setLPTPortAddress(static_cast<int16_t>(base));
+    window_->setControlAddress(static_cast<int16_t>(control));
+    window_->setStatusAddress(static_cast<int16_t>(status));
+    fake.clear();
+
+    frmOptions *dialog = open(fake.port);
+    QCOMPARE(fake.calls(), calls);
+    QString shown;
+    for (int bit = 5; bit >= 0; --bit)
+        shown += dialog->findChild<QCheckBox *>(QStringLiteral("chkcntrl(%1)").arg(bit))->isChecked() ? '1' : '0';
+    QCOMPARE(shown, controlBoxes);
+    QCOMPARE(dialog->findChild<QLabel *>("lblStatusByte")->text(), statusByte);
+}
+
 void OptionsDialogTest::registersAreReadOnceAfterTheSelection()
 {
     static CallLog fake;
@@ -159,7 +226,7 @@ void OptionsDialogTest::registersAreReadOnceAfterTheSelection()
     QTest::mouseClick(dialog->findChild<QPushButton *>("cmdApply"), Qt::LeftButton);
     dialog->findChild<QTabBar *>("tbsOptions")->setCurrentIndex(2);
     QCOMPARE(fake.calls(), QStringLiteral("r 37A;r 379;"));
-    QCOMPARE(dialog->findChild<QLabel *>("lblStatusByte")->text(), QStringLiteral("1011010")); // 0x5A
+    QCOMPARE(dialog->findChild<QLabel *>("lblStatusByte")->text(), QStringLiteral("1111001")); // 0x79, read at 0x379
 
     dialog->close();
     QTRY_VERIFY(!dialog_);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,7 @@ private slots:
     void namedPortThatIsNotListedIsAbsent();
     void loaderRefusesMissingLibraryOrFunction();
     void loaderNeverLooksInWorkingDirectory();
+    void programFoldersAreAbsoluteAndFixed();
     void hexText_data();
     void hexText();
     void addressesWrapAtTheTop_data();
@@ -224,6 +226,26 @@ void PortAccessTest::loaderNeverLooksInWorkingDirectory()
     }
     QDir::setCurrent(before);
     QVERIFY2(refused, "a library in the working directory must not be loaded");
+}
+
+void PortAccessTest::programFoldersAreAbsoluteAndFixed()
+{
+    // From a working directory of its own, so that it cannot coincide with
+    // the program's folder by chance.
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QString working = QDir::currentPath();
+    const QStringList folders = PortLibrary::programFolders();
+    QDir::setCurrent(before);
+
+    QVERIFY(!folders.isEmpty());
+    for (const QString &folder : folders) {
+        QVERIFY2(QDir::isAbsolutePath(folder), qPrintable(folder));
+        QVERIFY2(QDir::cleanPath(folder) != QDir::cleanPath(working), qPrintable(folder));
+        QVERIFY2(QFileInfo(folder).canonicalFilePath() != QFileInfo(working).canonicalFilePath(), qPrintable(folder));
+    }
+    QCOMPARE(PortLibrary::programFolders(), folders); // the same from any working directory
 }
 
 void PortAccessTest::hexText_data()

@@ -28,6 +28,7 @@ private slots:
     void listsPortsInKernelOrder();
     void baseAddrText_data();
     void baseAddrText();
+    void addressesMapToRegisters_data();
     void addressesMapToRegisters();
     void findsProgramsHoldingAPort();
 };
@@ -81,21 +82,30 @@ void PortListingTest::baseAddrText()
     QCOMPARE(parsed ? int(parsed->first) : -1, base);
 }
 
+void PortListingTest::addressesMapToRegisters_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("offset"); // -1: no register
+    QTest::newRow("0x378 data") << 0x378 << 0x378 << 0;
+    QTest::newRow("0x379 status") << 0x378 << 0x379 << 1;
+    QTest::newRow("0x37A control") << 0x378 << 0x37A << 2;
+    QTest::newRow("0x37B past control") << 0x378 << 0x37B << -1;
+    QTest::newRow("0x377 below base") << 0x378 << 0x377 << -1;
+    QTest::newRow("0xD012 card's control") << 0xD010 << 0xD012 << 2;
+    QTest::newRow("0 on a port at 0x378") << 0x378 << 0 << -1;
+    // No wrap past the top of the I/O space.
+    QTest::newRow("0xFFFF after 0xFFFE") << 0xFFFE << 0xFFFF << 1;
+    QTest::newRow("0 after 0xFFFE") << 0xFFFE << 0 << -1;
+}
+
 void PortListingTest::addressesMapToRegisters()
 {
-    struct Case {
-        uint16_t base;
-        uint16_t address;
-        int offset; // -1: no register
-    };
-    const Case cases[] = {{0x378, 0x378, 0},  {0x378, 0x379, 1},  {0x378, 0x37A, 2}, {0x378, 0x37B, -1},
-                          {0x378, 0x377, -1}, {0xD010, 0xD012, 2}, {0x378, 0, -1},
-                          // no wrap past the top of the I/O space
-                          {0xFFFE, 0xFFFF, 1}, {0xFFFE, 0, -1}};
-    for (const Case &c : cases) {
-        const auto found = registerOffset(c.base, c.address);
-        QCOMPARE(found ? int(*found) : -1, c.offset);
-    }
+    QFETCH(int, base);
+    QFETCH(int, address);
+    QFETCH(int, offset);
+    const auto found = registerOffset(static_cast<uint16_t>(base), static_cast<uint16_t>(address));
+    QCOMPARE(found ? int(*found) : -1, offset);
 }
 
 void PortListingTest::findsProgramsHoldingAPort()

@@ -5,11 +5,16 @@
 #include "port_library.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLibrary>
+#include <QList>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 // The real port-access library, loaded as the program loads it.
 inline PortLibrary &realPort()
@@ -36,18 +41,50 @@ private:
     }
 };
 
+// The polls of whenModalShows that have not answered yet.
+inline QList<QPointer<QTimer>> &waitingModalPolls()
+{
+    static QList<QPointer<QTimer>> polls;
+    return polls;
+}
+
 // Calls `answer` with the next modal dialog as soon as it is up, from inside
-// the dialog's own event loop.
-inline void whenModalShows(std::function<void(QWidget *)> answer)
+// the dialog's own event loop. If none is up within `limitMs`, the poll gives
+// up and fails the test that asked for it.
+inline void whenModalShows(std::function<void(QWidget *)> answer, int limitMs = 5000)
 {
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
+    const QDeadlineTimer deadline(limitMs);
+    const QString asker = QStringLiteral("%1(%2)").arg(QLatin1String(QTest::currentTestFunction()),
+                                                       QLatin1String(QTest::currentDataTag()));
+    QObject::connect(poll, &QTimer::timeout, [poll, answer, deadline, asker, limitMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (modal)
             answer(modal);
-        }
+        else
+            QTest::qFail(qPrintable(QStringLiteral("%1: no modal dialog showed within %2 ms").arg(asker).arg(limitMs)),
+                         __FILE__, __LINE__);
     });
+    waitingModalPolls().append(poll);
     poll->start();
+}
+
+// For a test's cleanup: stops the polls still waiting, which would otherwise
+// answer a later test's dialog with this test's finished locals. True if a
+// dialog the test expected never showed.
+inline bool stopWaitingModalPolls()
+{
+    bool anyWaiting = false;
+    for (const QPointer<QTimer> &poll : std::exchange(waitingModalPolls(), {})) {
+        if (poll) {
+            anyWaiting = anyWaiting || poll->isActive();
+            delete poll.data();
+        }
+    }
+    return anyWaiting;
 }

@@ -1,5 +1,7 @@
-// A port-access library that records every call, to count register reads.
-// The port answers 0x378 for LPT1 and 0x5A from every register.
+// A port-access library that records every call, to check which registers
+// are read and written, and in what order. The port answers 0x378 for LPT1,
+// and each register answers its address's low byte (0x37A reads 0x7A), so a
+// value shown tells where it was read.
 #include "valmire.h"
 
 #include <cstdint>
@@ -31,7 +33,7 @@ FAKE_EXPORT int16_t GetLPT1Addr(int16_t segment, int16_t offset)
 FAKE_EXPORT int16_t ReadData(int16_t port)
 {
     record("r %X;", static_cast<uint16_t>(port));
-    return 0x5A;
+    return static_cast<int16_t>(port & 0xFF);
 }
 
 FAKE_EXPORT void WriteData(int16_t port, int16_t value)
