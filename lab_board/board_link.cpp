@@ -1,0 +1,82 @@
+#include "board_link.h"
+
+#include <cstdio>
+
+using namespace valmire;
+
+namespace {
+constexpr int kFrameMs = 16; // one frame at 60 Hz
+} // namespace
+
+QString baseText(uint16_t base) { return QStringLiteral("0x") + QString::number(base, 16).toUpper(); }
+
+BoardLink::BoardLink(QObject *parent) : QObject(parent)
+{
+    own_.plug.store(static_cast<uint8_t>(SimulatedPlug::LedBoard));
+    frame_.setTimerType(Qt::PreciseTimer);
+    frame_.setInterval(kFrameMs);
+    connect(&frame_, &QTimer::timeout, this, &BoardLink::poll);
+    frame_.start();
+}
+
+BoardLink::~BoardLink() = default;
+
+bool BoardLink::attach(uint16_t base, QString *whyNot)
+{
+    const ConnectorState carried = state();
+    file_.reset(); // ends the board at the old base first
+    base_ = base;
+    std::string why;
+    bool anotherBoard = false;
+    file_ = OwnedBoardFile::create(base, why, &anotherBoard);
+    SharedPins &target = pins();
+    target.plug.store(static_cast<uint8_t>(carried.plug));
+    target.statusSwitches.store(carried.statusSwitches);
+    target.dataSwitches.store(carried.dataSwitches);
+    if (!file_) {
+        std::fprintf(stderr, "lptlab-board: cannot serve the simulated port at 0x%X: %s\n", base, why.c_str());
+        if (whyNot)
+            *whyNot = anotherBoard ? QStringLiteral("ya hay otra placa conectada en %1").arg(baseText(base))
+                                   : QStringLiteral("no se puede crear el archivo compartido (detalles en la salida de errores)");
+    }
+    emit changed();
+    return file_ != nullptr;
+}
+
+void BoardLink::setPlug(SimulatedPlug plug)
+{
+    pins().plug.store(static_cast<uint8_t>(plug), std::memory_order_release);
+    emit changed();
+}
+
+void BoardLink::setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high)
+{
+    // Only the board writes these bytes, so a plain read-modify-write is enough.
+    const uint8_t value = byte.load(std::memory_order_relaxed);
+    byte.store(high ? (value | mask) : (value & ~mask), std::memory_order_release);
+}
+
+void BoardLink::setStatusSwitches(uint8_t mask, bool high)
+{
+    setBits(pins().statusSwitches, mask, high);
+    emit changed();
+}
+
+void BoardLink::setDataSwitches(uint8_t mask, bool high)
+{
+    setBits(pins().dataSwitches, mask, high);
+    emit changed();
+}
+
+void BoardLink::poll()
+{
+    if (file_)
+        file_->beat();
+    const uint8_t latch = pins().dataLatch.load(std::memory_order_acquire);
+    const uint8_t control = pins().control.load(std::memory_order_acquire);
+    if (latch == lastLatch_ && control == lastControl_)
+        return;
+    lastLatch_ = latch;
+    lastControl_ = control;
+    emit changed();
+}

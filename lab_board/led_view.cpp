@@ -1,0 +1,49 @@
+#include "led_view.h"
+
+#include "twips.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kLedTwips = 270;  // diameter
+constexpr int kGapTwips = 60;
+const QColor kLit(0xE0, 0x10, 0x10);
+const QColor kDark(0x50, 0x18, 0x18);
+} // namespace
+
+LedView::LedView(const QString &objectName, const QString &caption, const QString &spokenName, QWidget *parent)
+    : QLabel(caption, parent)
+{
+    setObjectName(objectName);
+    setAccessibleName(spokenName);
+    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    setMinimumSize(std::max(twips(kLedTwips), fontMetrics().horizontalAdvance(caption)),
+                   twips(kLedTwips + kGapTwips) + fontMetrics().height());
+    setLit(false);
+}
+
+void LedView::setLit(bool lit)
+{
+    if (lit == lit_)
+        return;
+    lit_ = lit;
+    setAccessibleDescription(lit ? QStringLiteral("encendido") : QStringLiteral("apagado"));
+    update();
+}
+
+void LedView::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event); // the caption, under the LED
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int size = twips(kLedTwips);
+    const QRect led((width() - size) / 2, 0, size, size);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(lit_ ? kLit : kDark);
+    painter.drawEllipse(led.adjusted(1, 1, -1, -1));
+    if (lit_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 200, 200));
+        painter.drawEllipse(QRect(led.left() + size / 4, led.top() + size / 5, size / 4, size / 4));
+    }
+}
