@@ -1,11 +1,13 @@
 #include "board_link.h"
 
+#include <chrono>
 #include <cstdio>
 
 using namespace valmire;
 
 namespace {
-constexpr int kFrameMs = 16; // one frame at 60 Hz
+constexpr int kHeartbeatMs = 100; // well inside what the library waits before giving up on a board
+constexpr auto kFrame = std::chrono::milliseconds(16); // one frame at 60 Hz
 } // namespace
 
 QString baseText(uint16_t base) { return QStringLiteral("0x") + QString::number(base, 16).toUpper(); }
@@ -13,17 +15,14 @@ QString baseText(uint16_t base) { return QStringLiteral("0x") + QString::number(
 BoardLink::BoardLink(QObject *parent) : QObject(parent)
 {
     own_.plug.store(static_cast<uint8_t>(SimulatedPlug::LedBoard));
-    frame_.setTimerType(Qt::PreciseTimer);
-    frame_.setInterval(kFrameMs);
-    connect(&frame_, &QTimer::timeout, this, &BoardLink::poll);
-    frame_.start();
 }
 
-BoardLink::~BoardLink() = default;
+BoardLink::~BoardLink() { stopWatching(); }
 
 bool BoardLink::attach(uint16_t base, QString *whyNot)
 {
     const ConnectorState carried = state();
+    stopWatching();
     file_.reset(); // ends the board at the old base first
     base_ = base;
     std::string why;
@@ -39,6 +38,7 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
             *whyNot = anotherBoard ? QStringLiteral("ya hay otra placa conectada en %1").arg(baseText(base))
                                    : QStringLiteral("no se puede crear el archivo compartido (detalles en la salida de errores)");
     }
+    startWatching();
     emit changed();
     return file_ != nullptr;
 }
@@ -68,10 +68,38 @@ void BoardLink::setDataSwitches(uint8_t mask, bool high)
     emit changed();
 }
 
-void BoardLink::poll()
+void BoardLink::startWatching()
 {
-    if (file_)
-        file_->beat();
+    if (!file_)
+        return;
+    watching_ = true;
+    watcher_ = std::thread([this, file = file_.get()] {
+        SharedPins &shared = file->pins();
+        uint32_t seen = shared.writes.load();
+        while (watching_) {
+            file->beat();
+            shared.waitForWrite(seen, kHeartbeatMs);
+            const uint32_t writes = shared.writes.load();
+            if (writes != seen && watching_) {
+                seen = writes;
+                QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection);
+                std::this_thread::sleep_for(kFrame); // however fast the writes come
+            }
+        }
+    });
+}
+
+void BoardLink::stopWatching()
+{
+    if (!watcher_.joinable())
+        return;
+    watching_ = false;
+    file_->pins().wakeBoard();
+    watcher_.join();
+}
+
+void BoardLink::showWrites()
+{
     const uint8_t latch = pins().dataLatch.load(std::memory_order_acquire);
     const uint8_t control = pins().control.load(std::memory_order_acquire);
     if (latch == lastLatch_ && control == lastControl_)

@@ -1,17 +1,18 @@
 // The board's side of the simulated port: owns the shared board file for
-// its base, keeps it alive, and notices what the program writes. It looks
-// at the file once per screen frame (a few bytes compared, no system call
-// besides the timer's) and says changed() only when a pin level may have
-// changed, so an idle board costs next to nothing.
+// its base, keeps it alive, and notices what the program writes. A small
+// thread sleeps until the library wakes it with a write (or until the next
+// heartbeat is due, ten times a second), then has the window show it, at
+// most once per screen frame; an idle board costs next to nothing.
 #pragma once
 
 #include "board_file.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 // A base as the board shows it: 0x378, 0xD010.
 QString baseText(uint16_t base);
@@ -39,7 +40,9 @@ signals:
     void changed();
 
 private:
-    void poll();
+    void startWatching();
+    void stopWatching();
+    void showWrites();
     const valmire::SharedPins &pins() const { return file_ ? file_->pins() : own_; }
     valmire::SharedPins &pins() { return file_ ? file_->pins() : own_; }
     static void setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high);
@@ -47,7 +50,8 @@ private:
     std::unique_ptr<valmire::OwnedBoardFile> file_;
     valmire::SharedPins own_;
     uint16_t base_ = 0;
-    QTimer frame_;
+    std::thread watcher_;
+    std::atomic<bool> watching_{false};
     uint8_t lastLatch_ = 0;
     uint8_t lastControl_ = 0;
 };

@@ -259,8 +259,8 @@ void BoardLinkTest::refusesFilesThatAreNotOurBoards_data()
     QTest::newRow("group-writable") << "group-writable" << "board-378: it is group- or other-writable";
     QTest::newRow("other-writable") << "other-writable" << "board-378: it is group- or other-writable";
     QTest::newRow("another user's") << "other-owner" << "board-378: it belongs to another user (uid 65534)";
-    QTest::newRow("too short") << "short" << "board-378: it has the wrong size (10 bytes, expected 32)";
-    QTest::newRow("too long") << "long" << "board-378: it has the wrong size (4096 bytes, expected 32)";
+    QTest::newRow("too short") << "short" << "board-378: it has the wrong size (10 bytes, expected 40)";
+    QTest::newRow("too long") << "long" << "board-378: it has the wrong size (4096 bytes, expected 40)";
     QTest::newRow("wrong magic") << "magic" << "board-378: it is not a lab board file (wrong magic)";
     QTest::newRow("wrong version") << "version" << "board-378: it has version 2, expected 1";
     QTest::newRow("wrong base") << "base" << "board-378: it is for base 0x278";

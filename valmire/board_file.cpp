@@ -8,9 +8,11 @@
 #include <new>
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace valmire {
@@ -98,6 +100,21 @@ ConnectorState SharedPins::load() const
     constexpr auto order = std::memory_order_acquire;
     return {dataLatch.load(order), control.load(order), plugFromByte(plug.load(order)),
             statusSwitches.load(order), dataSwitches.load(order)};
+}
+
+// Not FUTEX_PRIVATE: the word is shared between processes through the file.
+void SharedPins::waitForWrite(uint32_t seen, int timeoutMs)
+{
+    const timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
+    boardWaiting.store(1);
+    if (writes.load() == seen)
+        ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&writes), FUTEX_WAIT, seen, &timeout, nullptr, 0);
+    boardWaiting.store(0);
+}
+
+void SharedPins::wakeBoard()
+{
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&writes), FUTEX_WAKE, 1, nullptr, nullptr, 0);
 }
 
 int64_t monotonicNs()

@@ -5,7 +5,8 @@
 // creates the file, mapped shared, and keeps it alive; the library maps it
 // and reads and writes single bytes. Nobody holds a lock across processes:
 // every shared field is one lock-free atomic, so a dead or frozen peer can
-// never stall the other. The board holds board-378.lock (flock) only to keep
+// never stall the other. The board sleeps on a futex in the file between
+// writes, so an idle board costs nothing but its heartbeat. The board holds board-378.lock (flock) only to keep
 // a second board off the same base.
 #pragma once
 
@@ -27,8 +28,25 @@ struct SharedPins {
     std::atomic<uint8_t> plug{0};           // written by the board: a SimulatedPlug
     std::atomic<uint8_t> statusSwitches{status::kPinMask}; // written by the board
     std::atomic<uint8_t> dataSwitches{0xFF};               // written by the board
+    // Set by the board just before it sleeps until the next write.
+    std::atomic<uint8_t> boardWaiting{0};
+    // Bumped by the library at every write: the word the board sleeps on.
+    std::atomic<uint32_t> writes{0};
 
     ConnectorState load() const;
+
+    // The library's side, after each write: counts it, and wakes the board
+    // only if it sleeps (one system call per screen frame at most, since the
+    // board sleeps again only once it has shown the change).
+    void noteWrite()
+    {
+        writes.fetch_add(1);
+        if (boardWaiting.load() && boardWaiting.exchange(0))
+            wakeBoard();
+    }
+    // The board's side: sleeps until a write newer than `seen`, at most timeoutMs.
+    void waitForWrite(uint32_t seen, int timeoutMs);
+    void wakeBoard();
 };
 
 inline constexpr char kBoardFileMagic[8] = {'L', 'P', 'T', 'B', 'O', 'A', 'R', 'D'};
@@ -47,8 +65,10 @@ struct BoardFileLayout {
     std::atomic<int64_t> heartbeatNs;
     SharedPins pins;
 };
-static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint8_t>::is_always_lock_free);
-static_assert(offsetof(BoardFileLayout, heartbeatNs) == 16 && offsetof(BoardFileLayout, pins) == 24);
+static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free
+              && std::atomic<uint8_t>::is_always_lock_free && sizeof(std::atomic<uint32_t>) == 4);
+static_assert(offsetof(BoardFileLayout, heartbeatNs) == 16 && offsetof(BoardFileLayout, pins) == 24
+              && offsetof(SharedPins, writes) == 8 && sizeof(BoardFileLayout) == 40);
 inline constexpr std::size_t kBoardFileSize = sizeof(BoardFileLayout);
 
 // Monotonic time in ns, read without a system call (vDSO; a few ms coarse).

@@ -39,11 +39,16 @@ uint8_t SimulatedPort::readRegister(uint16_t address)
 
 void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
 {
-    if (isRegister(address, kDataOffset))
-        board_.pins(own_).dataLatch.store(value, std::memory_order_release);
-    else if (isRegister(address, kControlOffset))
-        board_.pins(own_).control.store(value & control::kWritable, std::memory_order_release);
-    // The status register is read-only; other addresses have nothing behind them.
+    const bool data = isRegister(address, kDataOffset);
+    if (!data && !isRegister(address, kControlOffset))
+        return; // the status register is read-only; other addresses have nothing behind them
+    SharedPins &pins = board_.pins(own_);
+    if (data)
+        pins.dataLatch.store(value, std::memory_order_release);
+    else
+        pins.control.store(value & control::kWritable, std::memory_order_release);
+    if (&pins != &own_)
+        pins.noteWrite();
 }
 
 uint16_t SimulatedPort::biosWord(uint16_t segment, uint16_t offset)
