@@ -3,6 +3,8 @@
 // the library. One process per figure, since the library holds its claim for
 // the life of the process. Usage: ppdev_calls bare|library [CALLS]
 // Prints "BENCH bare_ns X" or "BENCH library_ns X".
+#include "valmire.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -55,7 +57,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ppdev_calls: %s\n", dlerror());
         return 2;
     }
-    auto readData = reinterpret_cast<int16_t (*)(int16_t)>(dlsym(handle, "ReadData"));
+    auto readData = reinterpret_cast<decltype(&ReadData)>(dlsym(handle, "ReadData"));
     readData(0x378); // the first call claims the port
     const auto start = Clock::now();
     for (int i = 0; i < calls; ++i)

@@ -2,6 +2,8 @@
 // resolves its three functions together at the first call, keeps it loaded.
 #pragma once
 
+#include "valmire.h"
+
 #include <QLibrary>
 #include <QString>
 #include <QStringList>
@@ -41,9 +43,11 @@ public:
     void load();
 
 private:
-    using GetLpt1AddrFn = int16_t (*)(int16_t, int16_t);
-    using ReadDataFn = int16_t (*)(int16_t);
-    using WriteDataFn = void (*)(int16_t, int16_t);
+    // The library's own declarations, so that a change there cannot go
+    // unnoticed here.
+    using GetLpt1AddrFn = decltype(&GetLPT1Addr);
+    using ReadDataFn = decltype(&ReadData);
+    using WriteDataFn = decltype(&WriteData);
 
     QStringList folders_;
     QString baseName_;

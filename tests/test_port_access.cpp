@@ -79,6 +79,11 @@ void PortAccessTest::simulatedPort_data()
     QTest::newRow("decimal base") << QStringList{"VALMIRE_SIM_BASE=956"} << words("bios 64:8") << "3BC";
     QTest::newRow("no port") << QStringList{"VALMIRE_SIM_BASE=0"} << words("bios 64:8 r 0 r 1 r 2") << "0 FF FF FF";
     QTest::newRow("other BIOS words") << QStringList{} << words("bios 64:10 bios 0:8 bios 64:0") << "0 0 0";
+    // A real-mode address is segment * 16 + offset: one word, many names.
+    QTest::newRow("names of LPT1's word") << QStringList{} << words("bios 0x40:8 bios 0:0x408 bios 0x20:0x208 bios -1:0x418")
+                                          << "378 378 378 0";
+    QTest::newRow("negative base is its 16-bit form")
+        << QStringList{"VALMIRE_SIM_BASE=-5"} << words("bios 64:8 w -5=0x42 r -5 r -4") << "FFFB 42 7F";
 
     // Reset values: data 00, status 7F (nothing attached), control CC.
     QTest::newRow("reset") << QStringList{} << words("r 0x378 r 0x379 r 0x37A") << "0 7F CC";
@@ -121,21 +126,48 @@ void PortAccessTest::badSettingsAreExplainedAndDefaulted_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("explanation");
-    QTest::newRow("port") << "VALMIRE_PORT=serial" << "VALMIRE_PORT=\"serial\" is unknown (accepted: auto, sim, ppdev, ppdev:/dev/parportN, raw)";
-    QTest::newRow("base text") << "VALMIRE_SIM_BASE=LPT1" << "VALMIRE_SIM_BASE=\"LPT1\" is not a 16-bit address";
-    QTest::newRow("base too big") << "VALMIRE_SIM_BASE=0x10000" << "VALMIRE_SIM_BASE=\"0x10000\" is not a 16-bit address";
-    QTest::newRow("base trailing junk") << "VALMIRE_SIM_BASE=888h" << "VALMIRE_SIM_BASE=\"888h\" is not a 16-bit address";
-    QTest::newRow("plug") << "VALMIRE_SIM_PLUG=dongle" << "VALMIRE_SIM_PLUG=\"dongle\" is unknown (accepted: none, loopback)";
+    QTest::addColumn<QString>("results"); // of "bios 64:8 r 0x379"
+    const QString defaults = QStringLiteral("378 7F");
+    QTest::newRow("port") << "VALMIRE_PORT=serial"
+                          << "VALMIRE_PORT=\"serial\" is unknown (accepted: auto, sim, ppdev, ppdev:/dev/parportN, raw); using auto"
+                          << defaults;
+    QTest::newRow("ppdev without a device") << "VALMIRE_PORT=ppdev:"
+                                            << "VALMIRE_PORT=\"ppdev:\" names no device (write ppdev:/dev/parportN); using auto"
+                                            << defaults;
+    QTest::newRow("base text") << "VALMIRE_SIM_BASE=LPT1" << "VALMIRE_SIM_BASE=\"LPT1\" is not a 16-bit address" << defaults;
+    QTest::newRow("base too big") << "VALMIRE_SIM_BASE=0x10000" << "VALMIRE_SIM_BASE=\"0x10000\" is not a 16-bit address"
+                                  << defaults;
+    QTest::newRow("base trailing junk") << "VALMIRE_SIM_BASE=888h" << "VALMIRE_SIM_BASE=\"888h\" is not a 16-bit address"
+                                        << defaults;
+    QTest::newRow("negative base") << "VALMIRE_SIM_BASE=-5" << "VALMIRE_SIM_BASE=\"-5\" is taken as 0xFFFB, its 16-bit form"
+                                   << "FFFB FF";
+    QTest::newRow("plug") << "VALMIRE_SIM_PLUG=dongle" << "VALMIRE_SIM_PLUG=\"dongle\" is unknown (accepted: none, loopback)"
+                          << defaults;
+    // Outside text reaches stderr escaped, and cut.
+    QTest::newRow("control characters")
+        << QStringLiteral("VALMIRE_PORT=se\x1b[2J\"\\rial\n\x7f\u00f1")
+        << "VALMIRE_PORT=\"se\\x1B[2J\\\"\\\\rial\\x0A\\x7F\\xC3\\xB1\" is unknown" << defaults;
+    QTest::newRow("very long") << "VALMIRE_SIM_PLUG=" + QString(5000, QLatin1Char('a'))
+                               << "VALMIRE_SIM_PLUG=\"" + QString(64, QLatin1Char('a')) + "\" (cut; 5000 bytes in all) is unknown"
+                               << defaults;
 }
 
 void PortAccessTest::badSettingsAreExplainedAndDefaulted()
 {
     QFETCH(QString, setting);
     QFETCH(QString, explanation);
+    QFETCH(QString, results);
     const ProbeRun run = probe({setting}, words("bios 64:8 r 0x379"));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains(explanation), qPrintable(run.err));
-    QCOMPARE(run.out, QStringLiteral("378\n7F")); // the defaults
+    QCOMPARE(run.out.split(QLatin1Char('\n')).join(QLatin1Char(' ')), results);
+    // Whole lines of printable text, each the library's own.
+    QVERIFY2(run.err.size() < 1000, qPrintable(run.err));
+    for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QVERIFY2(line.startsWith(QStringLiteral("VALMIRE: ")), qPrintable(line));
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7F, qPrintable(line));
+    }
 }
 
 void PortAccessTest::loaderRefusesMissingLibraryOrFunction()

@@ -1,6 +1,9 @@
-// How the library reads the kernel's list of parallel ports and maps an I/O
-// address to one of them, on a made-up /proc/sys/dev/parport tree.
+// How the library reads the kernel's list of parallel ports, finds the
+// programs holding one, and maps an I/O address to a register, on made-up
+// /proc trees.
 #include "os_ports.h"
+#include "port_bits.h"
+#include "port_holders.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,7 @@ private slots:
     void baseAddrText_data();
     void baseAddrText();
     void addressesMapToRegisters();
+    void findsProgramsHoldingAPort();
 };
 
 void PortListingTest::listsPortsInKernelOrder()
@@ -79,20 +83,38 @@ void PortListingTest::baseAddrText()
 
 void PortListingTest::addressesMapToRegisters()
 {
-    const std::vector<uint16_t> bases = {0x378, 0xD010, 0};
     struct Case {
+        uint16_t base;
         uint16_t address;
-        int port; // -1: no register
-        int offset;
+        int offset; // -1: no register
     };
-    const Case cases[] = {{0x378, 0, 0}, {0x379, 0, 1}, {0x37A, 0, 2}, {0x37B, -1, 0}, {0x377, -1, 0},
-                          {0xD012, 1, 2}, {0, -1, 0},   {1, -1, 0},     {2, -1, 0}};
+    const Case cases[] = {{0x378, 0x378, 0},  {0x378, 0x379, 1},  {0x378, 0x37A, 2}, {0x378, 0x37B, -1},
+                          {0x378, 0x377, -1}, {0xD010, 0xD012, 2}, {0x378, 0, -1},
+                          // no wrap past the top of the I/O space
+                          {0xFFFE, 0xFFFF, 1}, {0xFFFE, 0, -1}};
     for (const Case &c : cases) {
-        const auto found = findRegister(bases, c.address);
-        QCOMPARE(found ? int(found->port) : -1, c.port);
-        if (found)
-            QCOMPARE(int(found->offset), c.offset);
+        const auto found = registerOffset(c.base, c.address);
+        QCOMPARE(found ? int(*found) : -1, c.offset);
     }
+}
+
+void PortListingTest::findsProgramsHoldingAPort()
+{
+    QTemporaryDir proc;
+    auto process = [&](const QString &pid, const char *name, const QString &device) {
+        writeFile(proc.filePath(pid + "/comm"), QByteArray(name) + "\n");
+        QVERIFY(QDir().mkpath(proc.filePath(pid + "/fd")));
+        QVERIFY(QFile::link(device, proc.filePath(pid + "/fd/5")));
+    };
+    process("300", "lptlab", "/dev/parport0");
+    process("120", "holder", "/dev/parport0");
+    process("121", "other", "/dev/parport1");
+    process(QString::number(QCoreApplication::applicationPid()), "self", "/dev/parport0"); // this process is not another
+    writeFile(proc.filePath("sys/fd/1"), ""); // not a process
+
+    QCOMPARE(programsUsing("/dev/parport0", proc.path().toStdString()),
+             (std::vector<std::string>{"holder (pid 120)", "lptlab (pid 300)"}));
+    QVERIFY(programsUsing("/dev/parport2", proc.path().toStdString()).empty());
 }
 
 QTEST_GUILESS_MAIN(PortListingTest)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace valmire {
 
@@ -17,10 +18,21 @@ namespace valmire {
 // decimals down to -32768 are taken as their 16-bit two's complement.
 std::optional<uint16_t> parseAddress(const std::string &text);
 
-// Builds and opens the backend the environment asks for, saying on stderr
-// which port it is and why, and explaining any value it does not understand
-// (the default is used for it). Never fails: a real port that cannot be
-// used behaves as absent.
+// What VALMIRE_PORT asks for.
+enum class PortKind { Auto, Simulated, Ppdev, Raw };
+struct PortSetting {
+    PortKind kind = PortKind::Auto;
+    std::string device; // ppdev:DEVICE only; empty for every port
+};
+
+// VALMIRE_PORT's text as a setting; nullopt, with the explanation in whyNot,
+// when it is not one the library understands.
+std::optional<PortSetting> parsePortSetting(std::string_view text, std::string &whyNot);
+
+// Builds the backend the environment asks for, saying on stderr which port
+// it is and why, and explaining any value it does not understand (the
+// default is used for it). Never fails: a real port that cannot be used
+// behaves as absent.
 std::unique_ptr<PortBackend> chooseBackend();
 
 } // namespace valmire

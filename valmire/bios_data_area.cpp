@@ -7,9 +7,8 @@
 
 namespace valmire {
 
-std::optional<uint16_t> readBiosWord(uint16_t segment, uint16_t offset, std::string *whyNot)
+std::optional<uint16_t> readBiosWord(uint32_t physical, std::string *whyNot)
 {
-    const uint32_t physical = static_cast<uint32_t>(segment) * 16u + offset;
     auto fail = [&](const std::string &reason) -> std::optional<uint16_t> {
         if (whyNot)
             *whyNot = reason;
@@ -28,6 +27,11 @@ std::optional<uint16_t> readBiosWord(uint16_t segment, uint16_t offset, std::str
     if (got != static_cast<ssize_t>(sizeof bytes))
         return fail(std::string("cannot read /dev/mem: ") + (got < 0 ? std::strerror(readError) : "short read"));
     return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+uint16_t realBiosWord(uint32_t physical, uint16_t lpt1Base)
+{
+    return physical == kLpt1BaseWord ? lpt1Base : readBiosWord(physical).value_or(0);
 }
 
 } // namespace valmire

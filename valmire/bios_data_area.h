@@ -10,19 +10,24 @@
 
 namespace valmire {
 
-// The word at segment:offset if it lies in the BIOS data area and can be
-// read; otherwise nullopt, with the reason in whyNot.
-std::optional<uint16_t> readBiosWord(uint16_t segment, uint16_t offset, std::string *whyNot = nullptr);
-
-// The segment of the BIOS data area, and the offset in it of LPT n's base
-// (n from 1 to 3): LPT1's is 0x40:0x08, physical 0x408.
-inline constexpr uint16_t kBiosDataSegment = 0x40;
-constexpr uint16_t lptBaseOffset(int n) { return static_cast<uint16_t>(0x08 + 2 * (n - 1)); }
-
-// Whether segment:offset names the word that records LPT1's base.
-constexpr bool isLpt1BaseWord(uint16_t segment, uint16_t offset)
+// The physical address a real-mode segment:offset names (segment * 16 +
+// offset), so that 0x40:0x08, 0:0x408 and 0x20:0x208 are one word.
+constexpr uint32_t realModeAddress(uint16_t segment, uint16_t offset)
 {
-    return segment == kBiosDataSegment && offset == lptBaseOffset(1);
+    return static_cast<uint32_t>(segment) * 16u + offset;
 }
+
+// Where LPT n's base is recorded (n from 1 to 3): LPT1's at 0x40:0x08.
+constexpr uint32_t lptBaseWord(int n) { return 0x408u + 2u * static_cast<uint32_t>(n - 1); }
+inline constexpr uint32_t kLpt1BaseWord = lptBaseWord(1);
+
+// The word at a physical address if it lies in the BIOS data area and can be
+// read; otherwise nullopt, with the reason in whyNot.
+std::optional<uint16_t> readBiosWord(uint32_t physical, std::string *whyNot = nullptr);
+
+// The BIOS data area as a real port shows it: LPT1's word is the base of the
+// first port driven (0 when none), every other word the machine's own where
+// /dev/mem can be read, else 0.
+uint16_t realBiosWord(uint32_t physical, uint16_t lpt1Base);
 
 } // namespace valmire

@@ -1,12 +1,13 @@
 // The library's whole public face: three C functions with 16-bit signed
 // arguments and results, called by the program after it loads the library
 // by name. Everything else in the library is hidden.
+#include "valmire.h"
+
 #include "backend_choice.h"
+#include "bios_data_area.h"
 
 #include <cstdint>
 #include <memory>
-
-#define VALMIRE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
@@ -22,17 +23,18 @@ uint16_t ioAddress(int16_t port) { return static_cast<uint16_t>(port); }
 
 } // namespace
 
-VALMIRE_EXPORT int16_t GetLPT1Addr(int16_t segment, int16_t offset)
+int16_t GetLPT1Addr(int16_t segment, int16_t offset)
 {
-    return static_cast<int16_t>(port().biosWord(ioAddress(segment), ioAddress(offset)));
+    // Segment and offset are 16-bit unsigned in real mode, like addresses.
+    return static_cast<int16_t>(port().biosWord(valmire::realModeAddress(ioAddress(segment), ioAddress(offset))));
 }
 
-VALMIRE_EXPORT int16_t ReadData(int16_t address)
+int16_t ReadData(int16_t address)
 {
     return port().readRegister(ioAddress(address));
 }
 
-VALMIRE_EXPORT void WriteData(int16_t address, int16_t value)
+void WriteData(int16_t address, int16_t value)
 {
     port().writeRegister(ioAddress(address), static_cast<uint8_t>(value & 0xFF));
 }

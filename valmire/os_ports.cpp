@@ -1,23 +1,14 @@
 #include "os_ports.h"
 
+#include "text_file.h"
+
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace valmire {
-
-namespace {
-std::string readText(const fs::path &path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-} // namespace
 
 std::optional<std::pair<uint16_t, uint16_t>> parseBaseAddr(const std::string &text)
 {
@@ -66,16 +57,6 @@ std::vector<std::string> registeredDrivers(const OsPort &port, const std::string
     }
     std::sort(drivers.begin(), drivers.end());
     return drivers;
-}
-
-std::optional<RegisterRef> findRegister(const std::vector<uint16_t> &bases, uint16_t address)
-{
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-        const uint16_t offset = static_cast<uint16_t>(address - bases[i]);
-        if (bases[i] != 0 && offset <= 2)
-            return RegisterRef{i, offset};
-    }
-    return std::nullopt;
 }
 
 } // namespace valmire

@@ -27,12 +27,4 @@ std::vector<std::string> registeredDrivers(const OsPort &port,
 // "base-addr" text to (base, high base); nullopt if it is not two numbers.
 std::optional<std::pair<uint16_t, uint16_t>> parseBaseAddr(const std::string &text);
 
-// Which of several port bases an I/O address names: the port's index and the
-// register offset (0 data, 1 status, 2 control).
-struct RegisterRef {
-    std::size_t port;
-    uint16_t offset;
-};
-std::optional<RegisterRef> findRegister(const std::vector<uint16_t> &bases, uint16_t address);
-
 } // namespace valmire

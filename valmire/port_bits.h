@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace valmire {
 
@@ -13,6 +14,18 @@ namespace valmire {
 inline constexpr uint16_t kDataOffset = 0;
 inline constexpr uint16_t kStatusOffset = 1;
 inline constexpr uint16_t kControlOffset = 2;
+
+// What an address with no register behind it reads: nothing drives the bus.
+inline constexpr uint8_t kEmptyBus = 0xFF;
+
+// Which register of the port at `base` an I/O address names, as its offset;
+// nullopt when it names none. Addresses do not wrap past 0xFFFF.
+constexpr std::optional<uint16_t> registerOffset(uint16_t base, uint16_t address)
+{
+    if (address < base || address - base > kControlOffset)
+        return std::nullopt;
+    return static_cast<uint16_t>(address - base);
+}
 
 // Control register (base + 2).
 namespace control {

@@ -4,7 +4,8 @@
 // Exit status 0 when a port can be used.
 #include "bios_data_area.h"
 #include "os_ports.h"
-#include "ppdev_port.h"
+#include "port_claim.h"
+#include "raw_port.h"
 
 #include <cstdio>
 #include <string>
@@ -39,9 +40,7 @@ int main(int argc, char *argv[])
             drivers += (drivers.empty() ? "" : ", ") + driver;
         std::printf("    drivers registered on it: %s\n", drivers.empty() ? "none" : drivers.c_str());
         std::string why;
-        const int fd = claimPort(port, why);
-        if (fd >= 0) {
-            releasePort(fd);
+        if (PortClaim::take(port, why)) {
             std::printf("    usable: this user can open and claim it\n");
             if (firstUsable.empty())
                 firstUsable = port.device;
@@ -54,7 +53,7 @@ int main(int argc, char *argv[])
     std::printf("BIOS data area:");
     for (int n = 1; n <= 3; ++n) {
         std::string why;
-        const auto word = readBiosWord(kBiosDataSegment, lptBaseOffset(n), &why);
+        const auto word = readBiosWord(lptBaseWord(n), &why);
         if (!word) {
             std::printf(" not readable (%s)", why.c_str());
             break;
@@ -68,5 +67,13 @@ int main(int argc, char *argv[])
         return 0;
     }
     std::printf("VALMIRE_PORT=auto would use the simulated port: %s.\n", whyNone.c_str());
+    // Direct I/O is the other way to a real port, for root.
+    std::string whyNotRaw;
+    const RawPort raw(whyNotRaw);
+    if (raw.usable())
+        std::printf("VALMIRE_PORT=raw would use %s%s.\n", raw.describe().c_str(),
+                    ports.empty() ? ", as the BIOS recorded it" : "");
+    else
+        std::printf("VALMIRE_PORT=raw would not work: %s.\n", whyNotRaw.c_str());
     return 1;
 }

@@ -7,23 +7,14 @@
 
 namespace valmire {
 
-namespace {
-constexpr uint8_t kEmptyBus = 0xFF;
-} // namespace
-
 SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), plug_(plug), board_(base)
 {
     own_.plug.store(static_cast<uint8_t>(plug));
 }
 
-bool SimulatedPort::open(std::string &) { return true; }
-
-void SimulatedPort::close() {}
-
 bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 {
-    // Base 0 is "no port at all": nothing answers, not even at 0, 1, 2.
-    return base_ != 0 && address == static_cast<uint16_t>(base_ + offset);
+    return address == static_cast<uint16_t>(base_ + offset);
 }
 
 uint8_t SimulatedPort::readRegister(uint16_t address)
@@ -51,9 +42,9 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
         pins.noteWrite();
 }
 
-uint16_t SimulatedPort::biosWord(uint16_t segment, uint16_t offset)
+uint16_t SimulatedPort::biosWord(uint32_t physical) const
 {
-    return isLpt1BaseWord(segment, offset) ? base_ : 0;
+    return physical == kLpt1BaseWord ? base_ : 0;
 }
 
 std::string SimulatedPort::describe() const

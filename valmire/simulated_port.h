@@ -1,7 +1,8 @@
 // A parallel port that exists only in memory and behaves like a real SPP
-// port, so that the exercise can be done on a PC without one. While the lab
-// board program runs for its base, the pins (and the data latch) are the
-// board's; otherwise the port's own, with the plug the environment names.
+// port, so that the exercise can be done on a PC without one. Its BIOS data
+// area records it as LPT1 and nothing else. While the lab board program runs
+// for its base, the pins (and the data latch) are the board's; otherwise the
+// port's own, with the plug the environment names.
 #pragma once
 
 #include "board_attachment.h"
@@ -14,11 +15,9 @@ class SimulatedPort final : public PortBackend {
 public:
     SimulatedPort(uint16_t base, SimulatedPlug plug);
 
-    bool open(std::string &whyNot) override;
-    void close() override;
     uint8_t readRegister(uint16_t address) override;
     void writeRegister(uint16_t address, uint8_t value) override;
-    uint16_t biosWord(uint16_t segment, uint16_t offset) override;
+    uint16_t biosWord(uint32_t physical) const override;
     std::string describe() const override;
 
 private:

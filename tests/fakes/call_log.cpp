@@ -1,5 +1,7 @@
 // A port-access library that records every call, to count register reads.
 // The port answers 0x378 for LPT1 and 0x5A from every register.
+#include "valmire.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>

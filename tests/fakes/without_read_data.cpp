@@ -1,6 +1,6 @@
 // A port-access library that lacks ReadData, to prove the program stops
 // before its window shows rather than at the first read.
-#include <cstdint>
+#include "valmire.h"
 
-extern "C" __attribute__((visibility("default"))) int16_t GetLPT1Addr(int16_t, int16_t) { return 0x378; }
-extern "C" __attribute__((visibility("default"))) void WriteData(int16_t, int16_t) {}
+int16_t GetLPT1Addr(int16_t, int16_t) { return 0x378; }
+void WriteData(int16_t, int16_t) {}

@@ -48,16 +48,39 @@ case_ no_permission env VALMIRE_PORT=auto $D $GUEST bios 64:8
 portcheck student $STUDENT
 portcheck guest $GUEST
 
+# One BIOS word by three real-mode names (segment * 16 + offset = 0x408).
+case_ alias_ppdev env VALMIRE_PORT=ppdev $D $STUDENT bios 0x40:8 bios 0:0x408 bios 0x20:0x208
+case_ alias_raw env VALMIRE_PORT=raw $D bios 0x40:8 bios 0:0x408 bios 0x20:0x208
+
+# Another program (the library itself, as the student) holds 0x378 through
+# ppdev while root asks for direct I/O: 0x378 must stay untouched. What the
+# write would have printed ("X") must not reach the printer either.
+chmod 1777 /tmp
+VALMIRE_PORT=ppdev:/dev/parport0 $D $STUDENT r 0x378 signal /tmp/held await /tmp/done >/dev/null 2>&1 &
+holder=$!
+for i in $(seq 1 300); do [ -e /tmp/held ] && break; sleep 0.1; done
+case_ raw_program_holds env VALMIRE_PORT=raw $D inb 0x378 w 0x378=0x58 w 0x37A=0x0D w 0x37A=0x0C bios 64:8 r 0x378 inb 0x378
+portcheck program_holds --user 0:0
+touch /tmp/done
+wait $holder
+
 insmod /lib/modules/lp.ko
 case_ lp_holds env VALMIRE_PORT=ppdev $D bios 64:8 r 0x378
 case_ lp_auto env VALMIRE_PORT=auto $D bios 64:8
+case_ raw_lp_holds env VALMIRE_PORT=raw $D inb 0x378 w 0x378=0x59 w 0x37A=0x0D w 0x37A=0x0C bios 64:8 r 0x378 inb 0x378
 portcheck lp --user 0:0
-rmmod lp
-
+# Without ppdev, direct I/O sees lp in the kernel's list of the port's drivers.
 rmmod ppdev
+case_ raw_lp_without_ppdev env VALMIRE_PORT=raw $D inb 0x378 w 0x378=0x5A w 0x37A=0x0D w 0x37A=0x0C bios 64:8 r 0x378 inb 0x378
+rmmod lp
+case_ raw_without_ppdev env VALMIRE_PORT=raw $D bios 64:8 w 0x378=0x21 r 0x378 inb 0x378
+
 rmmod parport_pc
 case_ no_port env VALMIRE_PORT=auto $D bios 64:8
 portcheck no_port --user 0:0
+# No drivers: direct I/O from the BIOS's record, for root only.
+case_ raw_bios env VALMIRE_PORT=raw $D bios 0x40:8 bios 0:0x408 bios 0x20:0x208 w 0x378=0x22 r 0x378 inb 0x378
+case_ raw_not_root env VALMIRE_PORT=raw $D $STUDENT bios 64:8 r 0x378
 
 echo "GUEST done"
 poweroff -f

@@ -5,7 +5,12 @@
 //   --exec PROGRAM ARGS...       after --user: run PROGRAM as that user instead
 //   bios S:O     GetLPT1Addr(S, O)          r A     ReadData(A)
 //   w A=V        WriteData(A, V)            inb A   the register itself, by direct I/O (root)
+//   signal FILE  create FILE                await FILE  wait (up to 60 s) until FILE exists
+// (signal and await let a script keep the library's port held while it
+// runs something else).
 // Numbers are C literals; results are printed in hex.
+#include "valmire.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include <grp.h>
 #include <string>
 #include <sys/io.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,9 +63,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "hw_driver: %s\n", dlerror());
         return 2;
     }
-    auto getLpt1Addr = reinterpret_cast<int16_t (*)(int16_t, int16_t)>(dlsym(handle, "GetLPT1Addr"));
-    auto readData = reinterpret_cast<int16_t (*)(int16_t)>(dlsym(handle, "ReadData"));
-    auto writeData = reinterpret_cast<void (*)(int16_t, int16_t)>(dlsym(handle, "WriteData"));
+    auto getLpt1Addr = reinterpret_cast<decltype(&GetLPT1Addr)>(dlsym(handle, "GetLPT1Addr"));
+    auto readData = reinterpret_cast<decltype(&ReadData)>(dlsym(handle, "ReadData"));
+    auto writeData = reinterpret_cast<decltype(&WriteData)>(dlsym(handle, "WriteData"));
 
     std::string results;
     auto show = [&](unsigned value) {
@@ -84,6 +90,17 @@ int main(int argc, char *argv[])
                 return 2;
             }
             show(inb(port));
+        } else if (std::strcmp(op, "signal") == 0) {
+            FILE *file = std::fopen(arg, "w");
+            if (!file) {
+                std::perror("hw_driver: signal");
+                return 2;
+            }
+            std::fclose(file);
+        } else if (std::strcmp(op, "await") == 0) {
+            struct stat info {};
+            for (int tenths = 0; tenths < 600 && stat(arg, &info) != 0; ++tenths)
+                usleep(100000);
         } else {
             std::fprintf(stderr, "hw_driver: bad operation %s %s\n", op, arg);
             return 2;

@@ -56,7 +56,7 @@ expect control_bits "D5 D5 DA DA DC DC (exit 0)"
 expect direction "FC FC FF DC DC 3C (exit 0)"
 expect no_register "FF FF FF FF 11 (exit 0)"
 check "strobe_prints: the emulated printer received OK" grep -q '^OK$' <(cat "$work/lpt1.out"; echo)
-# Direct I/O: every control bit as written (no interrupt enabled without a claim).
+# Direct I/O: every control bit as written, interrupt enable (bit 4) included.
 read -r b d1 d2 r1 r2 c1 c2 e1 e2 rest <<<"$(result raw)"
 check "raw: $(result raw)" eval '[ "$b $d1 $d2 $c1 $c2 $e1 $e2 $rest" = "378 33 33 EA EA 44 44 (exit 0)" ] && same_but_ack $r1 $r2'
 says STDERR raw "using direct I/O (raw) at 0x378 0xD010 (VALMIRE_PORT=raw)"
@@ -69,15 +69,51 @@ says PORTCHECK student "VALMIRE_PORT=auto would use ppdev on /dev/parport0."
 says PORTCHECK student "(exit 0)"
 says PORTCHECK guest "not usable: permission denied on /dev/parport0"
 says PORTCHECK guest "(exit 1)"
+# One BIOS word, three real-mode names.
+expect alias_ppdev "378 378 378 (exit 0)"
+expect alias_raw "378 378 378 (exit 0)"
+# Direct I/O leaves alone a port another program holds through ppdev, and
+# still drives the other one. Nothing reached 0x378: inb reads the same
+# before and after the write, and the printer got no "X" (checked below).
+untouched() { # case: "inb-before ... inb-after" where the write was of $2
+    local before after
+    before=$(result "$1" | awk '{print $1}')
+    after=$(result "$1" | awk '{print $(NF-2)}')
+    check "$1: 0x378 read $before before and $after after the refused write of $2" \
+        eval '[ "$before" = "$after" ] && [ "$after" != "$2" ]'
+}
+untouched raw_program_holds 58
+read -r _ bios data _ <<<"$(result raw_program_holds)"
+check "raw_program_holds: LPT1 is the port still driven (D010) and 0x378 is absent (FF): $bios $data" \
+    test "$bios $data" = "D010 FF"
+says STDERR raw_program_holds "/dev/parport0: another program holds the port: hw_driver (pid"
+says STDERR raw_program_holds "using direct I/O (raw) at 0xD010 (VALMIRE_PORT=raw)"
+says PORTCHECK program_holds "not usable: /dev/parport0: another program holds the port: hw_driver (pid"
 expect lp_holds "0 FF (exit 0)"
 says STDERR lp_holds "the printer driver lp holds the port: unload it with rmmod lp"
+# lp holds both ports: direct I/O refuses both, and the port is absent.
+untouched raw_lp_holds 59
+read -r _ bios data _ <<<"$(result raw_lp_holds)"
+check "raw_lp_holds: absent port (0 FF): $bios $data" test "$bios $data" = "0 FF"
+says STDERR raw_lp_holds "VALMIRE_PORT=raw: /dev/parport0: the printer driver lp holds the port: unload it with rmmod lp"
+says STDERR raw_lp_holds "the port behaves as absent"
+untouched raw_lp_without_ppdev 5A
+read -r _ bios data _ <<<"$(result raw_lp_without_ppdev)"
+check "raw_lp_without_ppdev: absent port (0 FF): $bios $data" test "$bios $data" = "0 FF"
+says STDERR raw_lp_without_ppdev "the printer driver lp holds the port: unload it with rmmod lp"
+check "no refused write reached the printer" eval '! grep -q "[XYZ]" "$work/lpt1.out"'
+expect raw_without_ppdev "378 21 21 (exit 0)"
 says STDERR lp_auto "no real port was usable: /dev/parport0: the printer driver lp holds the port: unload it with rmmod lp"
 says PORTCHECK lp "drivers registered on it: lp"
-says PORTCHECK lp "the printer driver lp holds the port: unload it with rmmod lp"
+says PORTCHECK lp "the printer driver lp holds the port: unload it with rmmod lp (and take lp out of /etc/modules"
 expect no_port "378 (exit 0)"
 says STDERR no_port "no real port was usable: the kernel lists no parallel port"
 says PORTCHECK no_port "No parallel port is known to the kernel"
 says PORTCHECK no_port "BIOS data area: LPT1 0x378"
+says PORTCHECK no_port "VALMIRE_PORT=raw would use direct I/O (raw) at 0x378, as the BIOS recorded it."
+expect raw_bios "378 378 378 22 22 (exit 0)"
+expect raw_not_root "0 FF (exit 0)"
+says STDERR raw_not_root "VALMIRE_PORT=raw: direct I/O needs root: the kernel lists no parallel port, and the BIOS's record of them cannot be read"
 
 if [ "$failed" -ne 0 ]; then
     echo "--- guest console ---"

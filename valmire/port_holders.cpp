@@ -1,0 +1,75 @@
+#include "port_holders.h"
+
+#include "text_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace valmire {
+
+namespace {
+
+bool isNumber(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool hasOpen(const fs::path &process, const std::string &device)
+{
+    std::error_code error;
+    for (const fs::directory_entry &fd : fs::directory_iterator(process / "fd", error)) {
+        std::error_code linkError;
+        if (fs::read_symlink(fd.path(), linkError) == device)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> programsUsing(const std::string &device, const std::string &procRoot)
+{
+    std::vector<std::string> programs;
+    const std::string self = std::to_string(::getpid());
+    std::error_code error;
+    for (const fs::directory_entry &process : fs::directory_iterator(procRoot, error)) {
+        const std::string pid = process.path().filename().string();
+        if (!isNumber(pid) || pid == self || !hasOpen(process.path(), device))
+            continue;
+        std::string name = readText(process.path() / "comm");
+        name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
+        programs.push_back((name.empty() ? "?" : name) + " (pid " + pid + ")");
+    }
+    std::sort(programs.begin(), programs.end());
+    return programs;
+}
+
+std::string whyHeld(const OsPort &port)
+{
+    const std::vector<std::string> drivers = registeredDrivers(port);
+    if (std::find(drivers.begin(), drivers.end(), "lp") != drivers.end())
+        return port.device + ": the printer driver lp holds the port: unload it with rmmod lp"
+               " (and take lp out of /etc/modules so that it stays unloaded)";
+    std::string kernelDrivers;
+    for (const std::string &driver : drivers) {
+        if (driver.rfind("ppdev", 0) != 0) {
+            kernelDrivers += (kernelDrivers.empty() ? "" : ", ") + driver;
+            continue;
+        }
+        // ppdev registers on the port for a program that claimed it.
+        std::string programs;
+        for (const std::string &program : programsUsing(port.device))
+            programs += (programs.empty() ? "" : ", ") + program;
+        if (programs.empty())
+            return port.device + ": another program holds the port (through ppdev; this user cannot see which)";
+        return port.device + ": another program holds the port: " + programs;
+    }
+    if (!kernelDrivers.empty())
+        return port.device + ": the kernel driver " + kernelDrivers + " holds the port";
+    return "";
+}
+
+} // namespace valmire

@@ -1,0 +1,31 @@
+#include "report.h"
+
+#include <cstdio>
+
+namespace valmire {
+
+void warn(const std::string &line) { std::fprintf(stderr, "VALMIRE: %s\n", line.c_str()); }
+
+std::string quoted(std::string_view text)
+{
+    std::string line = "\"";
+    for (const char c : text.substr(0, kQuotedLength)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            line += '\\';
+            line += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            line += c;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            line += escape;
+        }
+    }
+    line += '"';
+    if (text.size() > kQuotedLength)
+        line += " (cut; " + std::to_string(text.size()) + " bytes in all)";
+    return line;
+}
+
+} // namespace valmire

@@ -1,0 +1,19 @@
+// The library's one way of speaking: a line on stderr, never stdout (the
+// program's output is its own).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace valmire {
+
+// Writes "VALMIRE: line".
+void warn(const std::string &line);
+
+// Outside text (a setting's value) safe to put in a line: in double quotes,
+// every byte that is not printable ASCII (and " and \) escaped as \xNN,
+// \" or \\, and cut after kQuotedLength bytes with the full length noted.
+inline constexpr std::size_t kQuotedLength = 64;
+std::string quoted(std::string_view text);
+
+} // namespace valmire
