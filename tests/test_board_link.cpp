@@ -147,6 +147,7 @@ private slots:
     void fallsBackWhenTheBoardGoes();
     void refusesFilesThatAreNotOurBoards_data();
     void refusesFilesThatAreNotOurBoards();
+    void portcheckSaysWhetherABoardIsAttached();
 };
 
 void BoardLinkTest::registersAgainstTheBoard_data()
@@ -319,6 +320,29 @@ void BoardLinkTest::refusesFilesThatAreNotOurBoards()
     QCOMPARE(err.count(QStringLiteral("VALMIRE: ignoring the lab board file")), 1);
     QVERIFY2(err.contains(reason + QStringLiteral("; nothing is attached")), qPrintable(err));
     QVERIFY(!err.contains(QStringLiteral("is attached (")));
+}
+
+void BoardLinkTest::portcheckSaysWhetherABoardIsAttached()
+{
+    auto portcheck = [](const QString &runtimeDir, const QString &simBase) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(QStringLiteral("VALMIRE_SIM_BASE"), simBase);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PORTCHECK), {});
+        process.waitForFinished(30000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    };
+    BoardFixture board;
+    QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x378"))
+                .contains(QStringLiteral("Lab board for the simulated port at 0x378: attached, with the LED-and-switch board plugged in.\n")));
+    board.pins().plug = uint8_t(SimulatedPlug::Loopback);
+    QVERIFY(portcheck(board.runtimeDir, QStringLiteral("888")).contains(QStringLiteral("at 0x378: attached, with the loopback plug plugged in.")));
+    QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x278"))
+                .contains(QStringLiteral("Lab board for the simulated port at 0x278: none running (start lptlab-board to attach one).\n")));
+    board.end();
+    QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x378")).contains(QStringLiteral("at 0x378: none running")));
 }
 
 QTEST_GUILESS_MAIN(BoardLinkTest)
