@@ -1,14 +1,8 @@
 #include "board_link.h"
 
-#include <chrono>
 #include <cstdio>
 
 using namespace valmire;
-
-namespace {
-constexpr int kHeartbeatMs = 100; // well inside what the library waits before giving up on a board
-constexpr auto kFrame = std::chrono::milliseconds(16); // one frame at 60 Hz
-} // namespace
 
 QString baseText(uint16_t base) { return QStringLiteral("0x") + QString::number(base, 16).toUpper(); }
 
@@ -73,19 +67,8 @@ void BoardLink::startWatching()
     if (!file_)
         return;
     watching_ = true;
-    watcher_ = std::thread([this, file = file_.get()] {
-        SharedPins &shared = file->pins();
-        uint32_t seen = shared.writes.load();
-        while (watching_) {
-            file->beat();
-            shared.waitForWrite(seen, kHeartbeatMs);
-            const uint32_t writes = shared.writes.load();
-            if (writes != seen && watching_) {
-                seen = writes;
-                QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection);
-                std::this_thread::sleep_for(kFrame); // however fast the writes come
-            }
-        }
+    watcher_ = std::thread([this] {
+        file_->serveWrites(watching_, [this] { QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection); });
     });
 }
 

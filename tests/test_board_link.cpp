@@ -36,12 +36,7 @@ public:
         board = OwnedBoardFile::create(0x378, why);
         if (!board)
             qFatal("board file: %s", why.c_str());
-        heart = std::thread([this] {
-            while (beating) {
-                board->beat();
-                std::this_thread::sleep_for(20ms);
-            }
-        });
+        heart = std::thread([this] { board->serveWrites(beating, [this] { ++arrivals; }); });
     }
     ~BoardFixture() { die(); }
 
@@ -49,8 +44,10 @@ public:
     void die()
     {
         beating = false;
-        if (heart.joinable())
+        if (heart.joinable()) {
+            board->pins().wakeBoard();
             heart.join();
+        }
     }
     void end()
     {
@@ -60,6 +57,7 @@ public:
 
     QTemporaryDir ownRuntime;
     QString runtimeDir;
+    std::atomic<int> arrivals{0}; // times the library's writes woke the board
     std::unique_ptr<OwnedBoardFile> board;
 
 private:
@@ -207,6 +205,7 @@ void BoardLinkTest::writesLandOnTheBoardAndOutliveTheProgram()
     }
     QCOMPARE(int(board.pins().dataLatch), 0x55);
     QCOMPARE(int(board.pins().control), 0x0D); // bits 6 and 7 do not exist
+    QTRY_VERIFY(board.arrivals > 0);            // the sleeping board was woken
     // The next run of the program finds the board's latch, as on a real port.
     Probe again(board.runtimeDir, words("r 0x378 r 0x37A"));
     QCOMPARE(again.rest(), QStringLiteral("55 CD"));

@@ -1,11 +1,13 @@
 #include "board_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -20,6 +22,8 @@ namespace valmire {
 namespace {
 
 constexpr const char *kFolderName = "lptlab";
+constexpr int kHeartbeatMs = 100; // well inside kBoardDeadAfterNs
+constexpr auto kFrame = std::chrono::milliseconds(16); // one frame at 60 Hz
 
 std::string hexBase(uint16_t base)
 {
@@ -249,6 +253,22 @@ std::unique_ptr<OwnedBoardFile> OwnedBoardFile::create(uint16_t base, std::strin
         return nullptr;
     }
     return owned;
+}
+
+void OwnedBoardFile::serveWrites(const std::atomic<bool> &running, const std::function<void()> &writesArrived)
+{
+    SharedPins &shared = pins();
+    uint32_t seen = shared.writes.load();
+    while (running) {
+        beat();
+        shared.waitForWrite(seen, kHeartbeatMs);
+        const uint32_t writes = shared.writes.load();
+        if (writes != seen && running) {
+            seen = writes;
+            writesArrived();
+            std::this_thread::sleep_for(kFrame);
+        }
+    }
 }
 
 OwnedBoardFile::~OwnedBoardFile()

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,12 @@ public:
 
     // Tells the library the board is alive.
     void beat() { file_->heartbeatNs.store(monotonicNs(), std::memory_order_release); }
+
+    // The board's watch, on a thread of its own until `running` turns false
+    // (then call pins().wakeBoard()): beats ten times a second, sleeps until
+    // the library writes, and calls writesArrived, at most once per screen
+    // frame however fast the writes come.
+    void serveWrites(const std::atomic<bool> &running, const std::function<void()> &writesArrived);
 
 private:
     OwnedBoardFile(BoardFileLayout *file, std::string path, std::string name, int folderFd, int lockFd)
