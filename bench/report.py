@@ -66,6 +66,9 @@ def ppdev():
 startup("offscreen")
 startup("xcb", prefix=("xvfb-run", "-a", "-s", "-screen 0 1024x768x24"))
 register_path()
+sys.path.insert(0, here)
+from board_report import board_attached  # noqa: E402
+board_attached(bin_dir, row)
 ppdev()
 
 widths = [max(len(str(r[i])) for r in rows + [("figure", "value", "floor", "ratio", "target", "holds")]) for i in range(6)]
