@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace {
 constexpr int kLedTwips = 270;  // diameter
@@ -16,6 +17,7 @@ LedView::LedView(const QString &objectName, const QString &caption, const QStrin
 {
     setObjectName(objectName);
     setAccessibleName(spokenName);
+    setFocusPolicy(Qt::TabFocus); // a screen reader user reaches it with Tab and hears its state
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setMinimumSize(std::max(twips(kLedTwips), fontMetrics().horizontalAdvance(caption)),
                    twips(kLedTwips + kGapTwips) + fontMetrics().height());
@@ -45,5 +47,10 @@ void LedView::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 200, 200));
         painter.drawEllipse(QRect(led.left() + size / 4, led.top() + size / 5, size / 4, size / 4));
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }

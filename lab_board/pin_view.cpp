@@ -3,6 +3,7 @@
 #include "twips.h"
 
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace {
 const QColor kHigh(0xF0, 0x60, 0x40);
@@ -15,6 +16,7 @@ PinView::PinView(const PinInfo &pin, QWidget *parent) : QWidget(parent), pin_(pi
     setObjectName(QStringLiteral("pin%1").arg(pin.number));
     setAccessibleName(QStringLiteral("Pin %1, %2").arg(pin.number).arg(QLatin1String(pin.signal)));
     setToolTip(accessibleName());
+    setFocusPolicy(Qt::TabFocus); // a screen reader user reaches it with Tab and hears its level
     setFixedSize(cellSize());
     setHigh(false);
 }
@@ -49,4 +51,10 @@ void PinView::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.drawText(QRect(0, line, width(), line), Qt::AlignCenter, QLatin1String(pin_.signal));
     painter.drawText(QRect(0, 2 * line - 2, width(), line), Qt::AlignCenter, accessibleDescription());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

@@ -29,6 +29,7 @@ private slots:
     void init();
     void cleanupTestCase();
     void everyPartHasASpanishNameAndState();
+    void tabReachesEveryPinLedAndSwitch();
     void writtenByteLightsTheDataLeds();
     void controlLedsShowThePinLevels_data();
     void controlLedsShowThePinLevels();
@@ -86,6 +87,28 @@ void LabBoardTest::everyPartHasASpanishNameAndState()
     QCOMPARE(part<QCheckBox>("swStatus10")->text(), QStringLiteral("/ACK (pin 10): alto"));
     QCOMPARE(part<QCheckBox>("swData7")->accessibleName(), QStringLiteral("Interruptor D7, pin 9"));
     QCOMPARE(part<QComboBox>("cmboBoardBase")->accessibleName(), QStringLiteral("Dirección base de la placa"));
+}
+
+void LabBoardTest::tabReachesEveryPinLedAndSwitch()
+{
+    QStringList reached;
+    for (QWidget *w = board_->nextInFocusChain(); w != board_.get(); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(board_.get()))
+            reached << w->objectName();
+    QStringList expected;
+    for (int number = 1; number <= 25; ++number)
+        expected << QStringLiteral("pin%1").arg(number);
+    for (int bit = 7; bit >= 0; --bit)
+        expected << QStringLiteral("ledData%1").arg(bit);
+    for (int number : {1, 14, 16, 17})
+        expected << QStringLiteral("ledControl%1").arg(number);
+    for (int number : {10, 11, 12, 13, 15})
+        expected << QStringLiteral("swStatus%1").arg(number);
+    for (int bit = 7; bit >= 0; --bit)
+        expected << QStringLiteral("swData%1").arg(bit);
+    // In this order, after the base and the plug.
+    QVERIFY2(reached.join(QLatin1Char(' ')).endsWith(expected.join(QLatin1Char(' '))), qPrintable(reached.join(QLatin1Char(' '))));
+    QVERIFY(reached.indexOf(QStringLiteral("plugNone")) < reached.indexOf(QStringLiteral("pin1")));
 }
 
 void LabBoardTest::writtenByteLightsTheDataLeds()
