@@ -32,6 +32,9 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmLabBoard"));
     setWindowTitle(QStringLiteral("Placa de prácticas del puerto paralelo"));
+    // Its size is fixed by its contents: nothing to maximise.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildBase());

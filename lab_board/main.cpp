@@ -9,7 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));
     QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lab_board_icon.xpm")));
+    const QIcon icon(QStringLiteral(":/lab_board_icon.xpm"));
+    QApplication::setWindowIcon(icon);
     frmLabBoard board;
     board.show();
     return app.exec();
