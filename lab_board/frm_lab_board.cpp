@@ -218,10 +218,12 @@ void frmLabBoard::refresh()
     const ConnectorState state = link_.state();
     connector_->showState(state);
     links_->setVisible(state.plug == SimulatedPlug::Loopback);
-    {
-        QAbstractButton *plug = plugs_[static_cast<std::size_t>(state.plug)];
+    // Tab reaches the plug that is in, as in any group of options; the arrow keys choose another.
+    for (QRadioButton *plug : plugs_) {
+        const bool in = plug == plugs_[static_cast<std::size_t>(state.plug)];
         const QSignalBlocker quiet(plug);
-        plug->setChecked(true);
+        plug->setChecked(in);
+        plug->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
     // LEDs and switches are on the lab board: dark and out of reach unless it is plugged in.

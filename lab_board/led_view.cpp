@@ -13,13 +13,12 @@ const QColor kDark(0x50, 0x18, 0x18);
 } // namespace
 
 LedView::LedView(const QString &objectName, const QString &caption, const QString &spokenName, QWidget *parent)
-    : QLabel(caption, parent)
+    : QWidget(parent), caption_(caption)
 {
     setObjectName(objectName);
     setAccessibleName(spokenName);
     setFocusPolicy(Qt::TabFocus); // a screen reader user reaches it with Tab and hears its state
-    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    setMinimumSize(std::max(twips(kLedTwips), fontMetrics().horizontalAdvance(caption)),
+    setMinimumSize(std::max(twips(kLedTwips), fontMetrics().horizontalAdvance(caption) + 4),
                    twips(kLedTwips + kGapTwips) + fontMetrics().height());
     setLit(false);
 }
@@ -33,10 +32,11 @@ void LedView::setLit(bool lit)
     update();
 }
 
-void LedView::paintEvent(QPaintEvent *event)
+void LedView::paintEvent(QPaintEvent *)
 {
-    QLabel::paintEvent(event); // the caption, under the LED
     QPainter painter(this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignBottom, caption_);
     painter.setRenderHint(QPainter::Antialiasing);
     const int size = twips(kLedTwips);
     const QRect led((width() - size) / 2, 0, size, size);

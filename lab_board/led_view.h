@@ -1,11 +1,11 @@
-// One LED of the board, lit or dark. A screen reader hears its name ("LED
-// D0, pin 2") and its state ("encendido", "apagado") as the description.
+// One LED of the board, lit or dark, with its caption under it. A screen
+// reader hears its name ("LED D0, pin 2") and its state ("encendido",
+// "apagado") as the description, also when Tab reaches it.
 #pragma once
 
-#include <QColor>
-#include <QLabel>
+#include <QWidget>
 
-class LedView : public QLabel {
+class LedView : public QWidget {
     Q_OBJECT
 public:
     LedView(const QString &objectName, const QString &caption, const QString &spokenName, QWidget *parent);
@@ -17,5 +17,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString caption_;
     bool lit_ = true; // so that the first setLit(false) updates the description
 };

@@ -6,3 +6,6 @@ HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # drivers, booted from a small busybox initramfs; Debian's package checker
 # and man to read the package's manual pages.
 TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox qemu-system-x86 linux-image-amd64 busybox-static cpio binutils lintian man-db)
+# The screen reader Orca with a speech synthesizer, and xdotool to type as
+# the student does (the lab board's visit with Orca).
+TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng xdotool)

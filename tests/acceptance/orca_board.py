@@ -74,12 +74,13 @@ def probe(program, library, *operations):
 
 def visit(transcript, probe_program, library):
     step(transcript, "the board is announced", [], [r"Placa de prácticas del puerto paralelo"])
-    step(transcript, "Tab reaches the plug, the LED board", ["Tab"], [r"Placa de LEDs e interruptores radio button"])
+    step(transcript, "Tab reaches the plug that is in, the LED board", ["Tab"],
+         [r"Placa de LEDs e interruptores", r"\bselected radio button"])
     step(transcript, "Tab reaches pin 1, high at reset", ["Tab"], [r"Pin 1, /STROBE", r"\balto\b"])
-    step(transcript, "pin 2 is low before any write", ["Tab"], [r"Pin 2, D0", r"\bbajo\b"])
     probe(probe_program, library, "w", "0x378=85")
-    step(transcript, "after writing 85, pin 2 is high", ["shift+Tab", "Tab"], [r"Pin 2, D0", r"\balto\b"])
-    step(transcript, "Tab through the pins to the data LEDs: D7 is dark", ["Tab"] * 24,
+    step(transcript, "after writing 85, pin 2 is high", ["Tab"], [r"Pin 2, D0", r"\balto\b"])
+    step(transcript, "and pin 3 low", ["Tab"], [r"Pin 3, D1", r"\bbajo\b"])
+    step(transcript, "Tab through the pins to the data LEDs: D7 is dark", ["Tab"] * 23,
          [r"Pin 25, GND", r"LED D7, pin 9", r"\bapagado\b"])
     step(transcript, "LED D6 is lit", ["Tab"], [r"LED D6, pin 8", r"\bencendido\b"])
     step(transcript, "LED D0 is lit", ["Tab"] * 6, [r"LED D0, pin 2", r"\bencendido\b"])
@@ -87,6 +88,8 @@ def visit(transcript, probe_program, library):
     step(transcript, "Tab reaches the /ACK switch, high", ["Tab"] * 4,
          [r"Interruptor /ACK, pin 10 check box checked", r"\balto\b"])
     step(transcript, "Space sets it low", ["space"], [r"not checked"])
+    step(transcript, "the arrow keys reach the next switch, high", ["Right"],
+         [r"Interruptor BUSY, pin 11 check box checked", r"\balto\b"])
     status = probe(probe_program, library, "r", "0x379")
     ok = status == ["3F"]
     global passed, failed
