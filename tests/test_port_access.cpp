@@ -46,6 +46,7 @@ private slots:
     void simulatedPort();
     void badSettingsAreExplainedAndDefaulted_data();
     void badSettingsAreExplainedAndDefaulted();
+    void namedPortThatIsNotListedIsAbsent();
     void loaderRefusesMissingLibraryOrFunction();
     void loaderNeverLooksInWorkingDirectory();
     void hexText_data();
@@ -168,6 +169,19 @@ void PortAccessTest::badSettingsAreExplainedAndDefaulted()
         for (const QChar c : line)
             QVERIFY2(c.unicode() >= 0x20 && c.unicode() < 0x7F, qPrintable(line));
     }
+}
+
+void PortAccessTest::namedPortThatIsNotListedIsAbsent()
+{
+    // No machine lists a parport9 with an escape in its name.
+    const ProbeRun run = probe({QStringLiteral("VALMIRE_PORT=ppdev:/dev/parport9\x1b")},
+                               words("bios 64:8 bios 0:0x408 w 0x378=0x55 r 0x378 r 0x37A"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split(QLatin1Char('\n')).join(QLatin1Char(' ')), QStringLiteral("0 0 FF FF"));
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "VALMIRE: VALMIRE_PORT=\"ppdev:/dev/parport9\\x1B\": \"/dev/parport9\\x1B\" is not a parallel port "
+                 "the kernel lists; the port behaves as absent")),
+             qPrintable(run.err));
 }
 
 void PortAccessTest::loaderRefusesMissingLibraryOrFunction()

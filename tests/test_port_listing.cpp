@@ -109,11 +109,12 @@ void PortListingTest::findsProgramsHoldingAPort()
     process("300", "lptlab", "/dev/parport0");
     process("120", "holder", "/dev/parport0");
     process("121", "other", "/dev/parport1");
+    process("122", "\x1b]0;x\x07", "/dev/parport0"); // a name is printed escaped
     process(QString::number(QCoreApplication::applicationPid()), "self", "/dev/parport0"); // this process is not another
     writeFile(proc.filePath("sys/fd/1"), ""); // not a process
 
     QCOMPARE(programsUsing("/dev/parport0", proc.path().toStdString()),
-             (std::vector<std::string>{"holder (pid 120)", "lptlab (pid 300)"}));
+             (std::vector<std::string>{"\\x1B]0;x\\x07 (pid 122)", "holder (pid 120)", "lptlab (pid 300)"}));
     QVERIFY(programsUsing("/dev/parport2", proc.path().toStdString()).empty());
 }
 

@@ -1,5 +1,6 @@
 #include "port_holders.h"
 
+#include "report.h"
 #include "text_file.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ std::vector<std::string> programsUsing(const std::string &device, const std::str
             continue;
         std::string name = readText(process.path() / "comm");
         name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
-        programs.push_back((name.empty() ? "?" : name) + " (pid " + pid + ")");
+        // A program names itself: its name is outside text.
+        programs.push_back((name.empty() ? "?" : escaped(name)) + " (pid " + pid + ")");
     }
     std::sort(programs.begin(), programs.end());
     return programs;

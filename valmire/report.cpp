@@ -6,10 +6,10 @@ namespace valmire {
 
 void warn(const std::string &line) { std::fprintf(stderr, "VALMIRE: %s\n", line.c_str()); }
 
-std::string quoted(std::string_view text)
+std::string escaped(std::string_view text)
 {
-    std::string line = "\"";
-    for (const char c : text.substr(0, kQuotedLength)) {
+    std::string line;
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             line += '\\';
@@ -22,7 +22,12 @@ std::string quoted(std::string_view text)
             line += escape;
         }
     }
-    line += '"';
+    return line;
+}
+
+std::string quoted(std::string_view text)
+{
+    std::string line = '"' + escaped(text.substr(0, kQuotedLength)) + '"';
     if (text.size() > kQuotedLength)
         line += " (cut; " + std::to_string(text.size()) + " bytes in all)";
     return line;

@@ -10,9 +10,12 @@ namespace valmire {
 // Writes "VALMIRE: line".
 void warn(const std::string &line);
 
-// Outside text (a setting's value) safe to put in a line: in double quotes,
-// every byte that is not printable ASCII (and " and \) escaped as \xNN,
-// \" or \\, and cut after kQuotedLength bytes with the full length noted.
+// Outside text safe to put in a line: every byte that is not printable
+// ASCII (and " and \) escaped as \xNN, \" or \\.
+std::string escaped(std::string_view text);
+
+// A setting's value for a line: escaped, in double quotes, and cut after
+// kQuotedLength bytes with the full length noted.
 inline constexpr std::size_t kQuotedLength = 64;
 std::string quoted(std::string_view text);
 

@@ -50,7 +50,7 @@ portcheck guest $GUEST
 
 # One BIOS word by three real-mode names (segment * 16 + offset = 0x408).
 case_ alias_ppdev env VALMIRE_PORT=ppdev $D $STUDENT bios 0x40:8 bios 0:0x408 bios 0x20:0x208
-case_ alias_raw env VALMIRE_PORT=raw $D bios 0x40:8 bios 0:0x408 bios 0x20:0x208
+case_ alias_raw env VALMIRE_PORT=raw $D bios 0x40:8 bios 0:0x408 bios 0x20:0x208 r 0x37A
 
 # Another program (the library itself, as the student) holds 0x378 through
 # ppdev while root asks for direct I/O: 0x378 must stay untouched. What the

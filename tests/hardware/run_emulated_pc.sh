@@ -71,7 +71,9 @@ says PORTCHECK guest "not usable: permission denied on /dev/parport0"
 says PORTCHECK guest "(exit 1)"
 # One BIOS word, three real-mode names.
 expect alias_ppdev "378 378 378 (exit 0)"
-expect alias_raw "378 378 378 (exit 0)"
+# raw holds the port through ppdev too: the kernel's claim enables the
+# interrupt (bit 4) of 0x378, which has IRQ 7.
+expect alias_raw "378 378 378 DC (exit 0)"
 # Direct I/O leaves alone a port another program holds through ppdev, and
 # still drives the other one. Nothing reached 0x378: inb reads the same
 # before and after the write, and the printer got no "X" (checked below).
