@@ -6,8 +6,8 @@
 // and reads and writes single bytes. Nobody holds a lock across processes:
 // every shared field is one lock-free atomic, so a dead or frozen peer can
 // never stall the other. The board sleeps on a futex in the file between
-// writes, so an idle board costs nothing but its heartbeat. The board holds board-378.lock (flock) only to keep
-// a second board off the same base.
+// writes, so an idle board costs nothing but its heartbeat. The board holds
+// board-378.lock (flock) only to keep a second board off the same base.
 #pragma once
 
 #include "connector.h"
