@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,8 @@ private slots:
     void refusesFilesThatAreNotOurBoards_data();
     void refusesFilesThatAreNotOurBoards();
     void portcheckSaysWhetherABoardIsAttached();
+    void realBoardKilledOrFrozen_data();
+    void realBoardKilledOrFrozen();
 };
 
 void BoardLinkTest::registersAgainstTheBoard_data()
@@ -342,6 +346,38 @@ void BoardLinkTest::portcheckSaysWhetherABoardIsAttached()
                 .contains(QStringLiteral("Lab board for the simulated port at 0x278: none running (start lptlab-board to attach one).\n")));
     board.end();
     QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x378")).contains(QStringLiteral("at 0x378: none running")));
+}
+
+void BoardLinkTest::realBoardKilledOrFrozen_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("frozen") << int(SIGSTOP);
+}
+
+void BoardLinkTest::realBoardKilledOrFrozen()
+{
+    QFETCH(int, signal);
+    QTemporaryDir runtime;
+    QProcess board;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    board.setProcessEnvironment(env);
+    board.start(QStringLiteral(LPTLAB_BOARD), {});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.path() + QStringLiteral("/lptlab/board-378")), 20000);
+
+    // The board's LED board reads 7F; after it, the environment's loopback plug reads F7.
+    Probe probe(runtime.path(), words("r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
+    QCOMPARE(probe.line(), QStringLiteral("7F"));
+    ::kill(static_cast<pid_t>(board.processId()), signal);
+    std::this_thread::sleep_for(1000ms);
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("F7"));
+    QVERIFY(probe.err().contains(QStringLiteral("has stopped; nothing is attached now")));
+    if (signal == SIGSTOP)
+        ::kill(static_cast<pid_t>(board.processId()), SIGKILL);
+    board.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(BoardLinkTest)
