@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -41,6 +42,23 @@ void BoardAttachedWriteData(benchmark::State &state)
         1e6 * static_cast<double>(boardWakes - wakesBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BoardAttachedWriteData);
+
+// From a write to the board's watch noticing it (before the window paints):
+// the part of "shown within one screen frame" that crosses processes.
+void WriteSeenByBoard(benchmark::State &state)
+{
+    int16_t value = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the board is asleep again
+        const long before = boardWakes;
+        const auto start = std::chrono::steady_clock::now();
+        library().writeData(0x378, static_cast<int16_t>(++value & 0xFF));
+        while (boardWakes == before)
+            std::this_thread::yield();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(WriteSeenByBoard)->UseManualTime()->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -15,3 +15,5 @@ def board_attached(bin_dir, row):
     row("WriteData through the library, board attached", write["real_time"], "ns", None, "value", 50)
     # A write makes a system call only to wake a sleeping board: once per frame at most.
     row("  writes that woke the board, per million", write["wakes_per_million_writes"], "", None, "value", 100)
+    # Against one frame at 60 Hz; the window's repaint comes on top.
+    row("a write seen by the board", medians["WriteSeenByBoard/iterations:50/manual_time"]["real_time"], "us", None, "value", 16700)
