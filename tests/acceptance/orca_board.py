@@ -3,9 +3,10 @@
 reader Orca listening; what Orca speaks is read from its debug log. lptlab's
 side (writes and reads) is played by the library probe.
 
-Usage: orca_board.py LPTLAB_BOARD PROBE LIBRARY_DIR ORCA_LOG
-Runs inside a D-Bus session and an X display with a window manager, with Orca
-already started and writing ORCA_LOG (see run_orca_board.sh).
+Usage: orca_board.py LPTLAB_BOARD PROBE LIBRARY_DIR
+Runs inside a D-Bus session and an X display with a window manager (see
+run_orca_board.sh), and starts Orca with the preferences in $ORCA_PREFS and its
+debug log in $ORCA_LOG.
 """
 import os
 import re
@@ -97,13 +98,29 @@ def visit(transcript, probe_program, library):
     print(f"{'ok' if ok else 'FAIL'}: the library reads the switch in status: {status}")
 
 
+def start_orca(log):
+    """Orca, once it has greeted; a start that hangs is tried again."""
+    for attempt in range(3):
+        if os.path.exists(log):
+            os.rename(log, f"{log}.hung-{attempt}")
+        orca = subprocess.Popen(["orca", f"--user-prefs={os.environ['ORCA_PREFS']}", f"--debug-file={log}"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        transcript = Transcript(log)
+        end = time.time() + 30
+        while time.time() < end:
+            if any("Screen reader on" in line for line in transcript.read()):
+                return orca, transcript
+            time.sleep(0.1)
+        print(f"(Orca did not start within 30 s, attempt {attempt + 1})")
+        orca.kill()
+        orca.wait()
+    raise SystemExit("FAIL: Orca did not start")
+
+
 def main():
     global failed
-    board_program, probe_program, library, log = sys.argv[1:5]
-    transcript = Transcript(log)
-    end = time.time() + 20
-    while time.time() < end and not any("Screen reader on" in line for line in transcript.read()):
-        time.sleep(0.1)
+    board_program, probe_program, library = sys.argv[1:4]
+    orca, transcript = start_orca(os.environ["ORCA_LOG"])
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     board = subprocess.Popen([board_program], env=env)
@@ -115,6 +132,8 @@ def main():
     finally:
         board.terminate()
         board.wait()
+        orca.terminate()
+        orca.wait()
     print(f"{passed} passed, {failed} failed")
     return 1 if failed or not passed else 0
 

@@ -5,6 +5,7 @@
 # speaks. Orca, speech-dispatcher and the board write only to a throw-away
 # home and runtime folder; a null ALSA device stands in for the sound card.
 # Usage: run_orca_board.sh LPTLAB_BOARD PROBE LIBRARY_DIR
+# (KEEP_ORCA_LOG=FILE keeps the transcript.)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 board=$(realpath "$1")
@@ -41,12 +42,12 @@ export ORCA_PREFS="$scratch/orca" ORCA_LOG="$scratch/orca.log"
 unset SPEECHD_ADDRESS
 
 status=0
+# orca_board.py starts Orca itself, to start it again should it hang on the
+# way up (it does, now and then, on a busy machine).
 timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
     openbox >/dev/null 2>&1 & wm=$!
-    orca --user-prefs="$ORCA_PREFS" --debug-file="$ORCA_LOG" >/dev/null 2>&1 & orca=$!
-    /usr/bin/python3 "$0/orca_board.py" "$1" "$2" "$3" "$ORCA_LOG"; status=$?
-    kill $orca $wm 2>/dev/null
-    wait $orca 2>/dev/null
+    /usr/bin/python3 "$0/orca_board.py" "$1" "$2" "$3"; status=$?
+    kill $wm 2>/dev/null
     exit $status
 ' "$here" "$board" "$probe" "$library" 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) || status=$?
 
