@@ -3,19 +3,19 @@
 #include "data_byte_entry.h"
 #include "frm_options.h"
 #include "port_library.h"
+#include "program_icon.h"
 #include "register_addresses.h"
 
 #include "classic_fonts.h"
 #include "controls.h"
 #include "drawn_shapes.h"
-#include "outer_geometry.h"
-#include "value_box.h"
 #include "twips.h"
+#include "value_box.h"
+#include "window_placement.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,10 +31,9 @@ frmPortMain *theInstance = nullptr;
 const QColor kHeaderGrey(0xC0, 0xC0, 0xC0);
 const QColor kNavy(0x00, 0x00, 0x80);
 
-QLabel *makeUnderlinedCaption(QWidget *container, const QString &name, const QString &text, int left,
-                              int top)
+QLabel *makeUnderlinedCaption(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft)
 {
-    QLabel *label = makeLabel(container, name, text, left, top, 0, 0);
+    QLabel *label = makeLabel(parent, name, text, QRect(topLeft, QSize(0, 0)));
     QFont font = sansSerifFont();
     font.setUnderline(true);
     label->setFont(font);
@@ -43,10 +42,10 @@ QLabel *makeUnderlinedCaption(QWidget *container, const QString &name, const QSt
 }
 
 // Address boxes: the system's window (text entry) colours.
-ValueBox *makeAddressBox(QWidget *container, const QString &name, const QString &spokenName, int left, int top,
-                         int width, int height)
+ValueBox *makeAddressBox(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *box = new ValueBox(container, name, spokenName, QStringLiteral("000"), left, top, width, height);
+    auto *box = new ValueBox(parent, name, geometry);
+    box->setValue(QStringLiteral("000"));
     box->setAutoFillBackground(true);
     box->setBackgroundRole(QPalette::Base);
     box->setForegroundRole(QPalette::Text);
@@ -54,10 +53,10 @@ ValueBox *makeAddressBox(QWidget *container, const QString &name, const QString 
 }
 
 // Value boxes: transparent, in the window's text colour.
-ValueBox *makeValueBox(QWidget *container, const QString &name, const QString &spokenName, int left, int top,
-                       int width, int height)
+ValueBox *makeValueBox(QWidget *parent, const QString &name, const QRect &geometry)
 {
-    auto *box = new ValueBox(container, name, spokenName, QStringLiteral("00"), left, top, width, height);
+    auto *box = new ValueBox(parent, name, geometry);
+    box->setValue(QStringLiteral("00"));
     box->setForegroundRole(QPalette::Text);
     return box;
 }
@@ -72,10 +71,9 @@ frmPortMain::frmPortMain(PortLibrary &port)
     setObjectName(QStringLiteral("frmPortMain"));
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads the window
     setWindowTitle(QStringLiteral("Departamento Orvandel"));
-    setWindowIcon(QIcon(QStringLiteral(":/lptlab/lptlab_icon.xpm")));
-    setFont(sansSerifFont());
-    OuterGeometry::keep(this, twipsSize(5970, 4410),
-                        [this](QSize outer) { return OuterGeometry::centredOnScreen(this, outer); });
+    setWindowIcon(programIcon());
+    // The designed size is the window's own area; the frame goes around it.
+    setFixedSize(twipsSize(5970, 4410));
 
     buildHeader();
     buildAddressGroup();
@@ -87,6 +85,7 @@ frmPortMain::frmPortMain(PortLibrary &port)
     derive();
     showAddresses();
     theInstance = this;
+    placeCentredOn(this, screenArea(this));
 }
 
 frmPortMain::~frmPortMain()
@@ -110,18 +109,18 @@ void frmPortMain::buildHeader()
     headerPalette.setColor(QPalette::Window, kHeaderGrey);
     header->setPalette(headerPalette);
 
-    new DrawnLine(QStringLiteral("Line1(1)"), 30, 15, 6015, 15, header);
-    new DrawnLine(QStringLiteral("Line1(0)"), 30, 990, 6015, 990, header);
+    new DrawnLine(header, QStringLiteral("Line1(1)"), twipsPoint(30, 15), twipsPoint(6015, 15));
+    new DrawnLine(header, QStringLiteral("Line1(0)"), twipsPoint(30, 990), twipsPoint(6015, 990));
 
-    QLabel *title = makeLabel(header, QStringLiteral("Label4"), QStringLiteral("Tamsarel"), 1440, 120, 0, 0);
+    QLabel *title = makeAutoSizeLabel(header, QStringLiteral("Label4"), QStringLiteral("Tamsarel"), twipsPoint(1440, 120));
     title->setFont(serifFont(15.75, true));
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, kNavy);
     title->setPalette(titlePalette);
     title->adjustSize();
 
-    QLabel *subtitle = makeLabel(header, QStringLiteral("Label5"),
-                                 QStringLiteral("Práctica3-Velkaro puerto paralelo."), 1560, 465, 0, 0);
+    QLabel *subtitle = makeAutoSizeLabel(header, QStringLiteral("Label5"),
+                                         QStringLiteral("Práctica3-Velkaro puerto paralelo."), twipsPoint(1560, 465));
     subtitle->setFont(serifFont(9.75));
     subtitle->adjustSize();
 }
@@ -129,41 +128,46 @@ void frmPortMain::buildHeader()
 void frmPortMain::buildAddressGroup()
 {
     QGroupBox *group = makeFrame(this, QStringLiteral("Frame1"), QStringLiteral("Informacion Puerto LPT :"),
-                                 45, 1005, 2850, 2535);
-    makeUnderlinedCaption(group, QStringLiteral("Label2"), QStringLiteral("Direccion Base"), 195, 240);
-    makeAutoSizeLabel(group, QStringLiteral("Label1(0)"), QStringLiteral("LPT 1:"), 240, 495);
-    lblLPTAddress_ = makeAddressBox(group, QStringLiteral("lblLPTAddress"), QStringLiteral("Dirección base LPT1"), 840, 495, 360, 255);
+                                 twipsRect(45, 1005, 2850, 2535));
+    makeUnderlinedCaption(group, QStringLiteral("Label2"), QStringLiteral("Direccion Base"), twipsPoint(195, 240));
+    makeAutoSizeLabel(group, QStringLiteral("Label1(0)"), QStringLiteral("LPT 1:"), twipsPoint(240, 495));
+    lblLPTAddress_ = makeAddressBox(group, QStringLiteral("lblLPTAddress"), twipsRect(840, 495, 360, 255));
+    lblLPTAddress_->setAccessibleName(QStringLiteral("Dirección base LPT1"));
     makeUnderlinedCaption(group, QStringLiteral("Label3"), QStringLiteral("Direccion hexadecimal de registros"),
-                          240, 960);
-    makeAutoSizeLabel(group, QStringLiteral("Label1(1)"), QStringLiteral("Control:"), 240, 1320);
-    lblCntrlAddress_ = makeAddressBox(group, QStringLiteral("lblCntrlAddress"),
-                                      QStringLiteral("Dirección del registro de control"), 960, 1320, 375, 255);
-    makeAutoSizeLabel(group, QStringLiteral("Label1(2)"), QStringLiteral("Estado:"), 240, 1800);
-    lblSatusAddress_ = makeAddressBox(group, QStringLiteral("lblSatusAddress"),
-                                      QStringLiteral("Dirección del registro de estado"), 960, 1800, 360, 255);
+                          twipsPoint(240, 960));
+    makeAutoSizeLabel(group, QStringLiteral("Label1(1)"), QStringLiteral("Control:"), twipsPoint(240, 1320));
+    lblCntrlAddress_ = makeAddressBox(group, QStringLiteral("lblCntrlAddress"), twipsRect(960, 1320, 375, 255));
+    lblCntrlAddress_->setAccessibleName(QStringLiteral("Dirección del registro de control"));
+    makeAutoSizeLabel(group, QStringLiteral("Label1(2)"), QStringLiteral("Estado:"), twipsPoint(240, 1800));
+    lblSatusAddress_ = makeAddressBox(group, QStringLiteral("lblSatusAddress"), twipsRect(960, 1800, 360, 255));
+    lblSatusAddress_->setAccessibleName(QStringLiteral("Dirección del registro de estado"));
 }
 
 void frmPortMain::buildValueGroup()
 {
-    QGroupBox *group = makeFrame(this, QStringLiteral("Frame3"),
-                                 QStringLiteral("Datos que hay en los puertos :"), 3120, 1080, 2835, 2415);
-    makeUnderlinedCaption(group, QStringLiteral("Label7"), QStringLiteral("LPT "), 240, 360);
-    lptdatabyte_ = makeValueBox(group, QStringLiteral("lptdatabyte"), QStringLiteral("Dato LPT"), 1320, 360, 780, 210);
-    makeUnderlinedCaption(group, QStringLiteral("Label8"), QStringLiteral("CONTROL"), 240, 960);
-    lblControlData_ = makeValueBox(group, QStringLiteral("lblControlData"), QStringLiteral("Dato de control"), 1320, 960, 810, 225);
-    makeUnderlinedCaption(group, QStringLiteral("Label9"), QStringLiteral("ESTADO"), 240, 1680);
-    lblStatusData_ = makeValueBox(group, QStringLiteral("lblStatusData"), QStringLiteral("Dato de estado"), 1320, 1680, 735, 225);
+    QGroupBox *group = makeFrame(this, QStringLiteral("Frame3"), QStringLiteral("Datos que hay en los puertos :"),
+                                 twipsRect(3120, 1080, 2835, 2415));
+    makeUnderlinedCaption(group, QStringLiteral("Label7"), QStringLiteral("LPT "), twipsPoint(240, 360));
+    lptdatabyte_ = makeValueBox(group, QStringLiteral("lptdatabyte"), twipsRect(1320, 360, 780, 210));
+    lptdatabyte_->setAccessibleName(QStringLiteral("Dato LPT"));
+    makeUnderlinedCaption(group, QStringLiteral("Label8"), QStringLiteral("CONTROL"), twipsPoint(240, 960));
+    lblControlData_ = makeValueBox(group, QStringLiteral("lblControlData"), twipsRect(1320, 960, 810, 225));
+    lblControlData_->setAccessibleName(QStringLiteral("Dato de control"));
+    makeUnderlinedCaption(group, QStringLiteral("Label9"), QStringLiteral("ESTADO"), twipsPoint(240, 1680));
+    lblStatusData_ = makeValueBox(group, QStringLiteral("lblStatusData"), twipsRect(1320, 1680, 735, 225));
+    lblStatusData_->setAccessibleName(QStringLiteral("Dato de estado"));
 }
 
 void frmPortMain::buildButtons()
 {
-    connect(makeButton(this, QStringLiteral("cmdReadData"), QStringLiteral("&Leer"), 120, 3840, 1335, 360),
+    connect(makeButton(this, QStringLiteral("cmdReadData"), QStringLiteral("&Leer"), twipsRect(120, 3840, 1335, 360)),
             &QPushButton::clicked, this, &frmPortMain::readRegisters);
-    connect(makeButton(this, QStringLiteral("CmdWriteData"), QStringLiteral("&Escribir"), 1560, 3840, 1335, 360),
+    connect(makeButton(this, QStringLiteral("CmdWriteData"), QStringLiteral("&Escribir"),
+                       twipsRect(1560, 3840, 1335, 360)),
             &QPushButton::clicked, this, &frmPortMain::writeDataByte);
-    connect(makeButton(this, QStringLiteral("option"), QStringLiteral("Opciones"), 3120, 3840, 1095, 375),
+    connect(makeButton(this, QStringLiteral("option"), QStringLiteral("Opciones"), twipsRect(3120, 3840, 1095, 375)),
             &QPushButton::clicked, this, &frmPortMain::openOptions);
-    connect(makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("&Salir"), 4440, 3840, 1335, 345),
+    connect(makeButton(this, QStringLiteral("cmdExit"), QStringLiteral("&Salir"), twipsRect(4440, 3840, 1335, 345)),
             &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -237,6 +241,9 @@ void frmPortMain::writeDataByte()
 void frmPortMain::openOptions()
 {
     if (options_) {
+        // Some window managers offer to minimise any window: bring it back too.
+        if (options_->isMinimized())
+            options_->showNormal();
         options_->raise();
         options_->activateWindow();
         return;

@@ -1,21 +1,17 @@
 #include "frm_options.h"
 
-#include "bit_pages.h"
+#include "control_bits_page.h"
 #include "frm_port_main.h"
 #include "port_library.h"
 #include "register_addresses.h"
+#include "status_bits_page.h"
 
-#include "classic_fonts.h"
 #include "controls.h"
-#include "drawn_shapes.h"
-#include "outer_geometry.h"
-#include "space_wrapped_label.h"
 #include "tab_strip.h"
 #include "task_bar.h"
 #include "twips.h"
-#include "value_box.h"
+#include "window_placement.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,14 +34,6 @@ constexpr int16_t kLowestAppliedBase = 632;
 constexpr int kParkedLeft = -20000;
 constexpr int kShownLeft = 225;
 
-QLabel *makePlainLabel(QWidget *container, const QString &name, const QString &text, int left, int top,
-                       int width, int height)
-{
-    QLabel *label = makeLabel(container, name, text, left, top, width, height);
-    label->setTextFormat(Qt::PlainText); // the runs of spaces line the text up with the columns
-    return label;
-}
-
 } // namespace
 
 frmOptions::frmOptions()
@@ -56,14 +44,10 @@ frmOptions::frmOptions()
     setObjectName(QStringLiteral("frmOptions"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Opciones"));
-    setFont(sansSerifFont());
+    setWindowIcon(main_.windowIcon());
     setModal(false);
-    // With no owner to centre on, the dialog centres on the main window.
-    OuterGeometry::keep(this, twipsSize(4755, 3540), [this](QSize outer) {
-        const QRect over = main_.frameGeometry();
-        return over.topLeft()
-             + QPoint((over.width() - outer.width()) / 2, (over.height() - outer.height()) / 2);
-    });
+    // The designed size is the dialog's own area; the frame goes around it.
+    setFixedSize(twipsSize(4755, 3540));
     keepOutOfTaskBar(this);
 
     tbsOptions_ = new TabStrip(this);
@@ -79,21 +63,23 @@ frmOptions::frmOptions()
     tbsOptions_->setCurrentIndex(0);
 
     // The pages lie over the strip's client area, above the strip.
-    buildBasePage();
-    buildControlPage();
-    buildStatusPage();
+    QGroupBox *basePage = buildBasePage();
+    controlPage_ = new ControlBitsPage(this);
+    statusPage_ = new StatusBitsPage(this);
+    frameOptions_ = {basePage, controlPage_, statusPage_};
     buildButtons();
     connect(tbsOptions_, &QTabBar::currentChanged, this, &frmOptions::switchPages);
 
     loadSequence();
+    // With no owner to centre on, the dialog centres on the main window.
+    placeCentredOn(this, main_.frameGeometry());
 }
 
-void frmOptions::buildBasePage()
+QGroupBox *frmOptions::buildBasePage()
 {
     QGroupBox *page = makeFrame(this, QStringLiteral("frameOptions(0)"), QStringLiteral("Direccion puerto LPT"),
-                                480, 720, 4080, 1800);
-    frameOptions_[0] = page;
-    makeLabel(page, QStringLiteral("Label1"), QStringLiteral("Direccion base LPT1 :"), 255, 510, 1620, 285);
+                                twipsRect(480, 720, 4080, 1800));
+    makeLabel(page, QStringLiteral("Label1"), QStringLiteral("Direccion base LPT1 :"), twipsRect(255, 510, 1620, 285));
     cmboBaseAddr_ = new QComboBox(page);
     cmboBaseAddr_->setObjectName(QStringLiteral("cmboBaseAddr"));
     cmboBaseAddr_->setGeometry(twipsRect(1095, 810, 2610, 315));
@@ -103,68 +89,16 @@ void frmOptions::buildBasePage()
         cmboBaseAddr_->addItem(QLatin1String(base.entry));
     cmboBaseAddr_->setCurrentIndex(-1); // nothing selected until the dialog loads
     connect(cmboBaseAddr_, &QComboBox::activated, this, &frmOptions::chooseBase);
-}
-
-void frmOptions::buildControlPage()
-{
-    QGroupBox *page = makeFrame(this, QStringLiteral("frameOptions(1)"), QStringLiteral("BITS puerto control"),
-                                360, 480, 4290, 2175);
-    frameOptions_[1] = page;
-    new DrawnRectangle(QStringLiteral("Shape1"), 135, 240, 3570, 540, page);
-    makePlainLabel(page, QStringLiteral("Label2"),
-                   QStringLiteral(" BIT#  :        7      6     5     4     3     2     1     0"), 225, 270, 3870, 180);
-    new DrawnLine(QStringLiteral("Line1"), 135, 450, 3705, 450, page);
-    constexpr std::array<int, 9> dividers = {930, 1365, 1680, 1980, 2325, 2640, 2955, 3255, 3705};
-    for (std::size_t i = 0; i < dividers.size(); ++i)
-        new DrawnLine(QStringLiteral("Line2(%1)").arg(i), dividers[i], 240, dividers[i], 780, page);
-
-    // Box i stands under the digit i of the number row.
-    constexpr std::array<int, 6> boxLeft = {3360, 3000, 2685, 2385, 2040, 1725};
-    for (std::size_t bit = 0; bit < chkcntrl_.size(); ++bit) {
-        auto *box = new QCheckBox(page);
-        box->setObjectName(QStringLiteral("chkcntrl(%1)").arg(bit));
-        box->setGeometry(twipsRect(boxLeft[bit], 480, bit == 0 ? 285 : 255, 255));
-        box->setEnabled(false); // shows the register; never changes it
-        box->setAccessibleName(QStringLiteral("Bit %1 de control").arg(bit));
-        chkcntrl_[bit] = box;
-    }
-    makePlainLabel(page, QStringLiteral("Label3"), QStringLiteral("Descripcion:"), 120, 825, 1125, 210);
-    // Narrow, so that each bit's entry stands on a line of its own.
-    auto *legend = new SpaceWrappedLabel(
-        QStringLiteral("5 - BI Direccion  4- IRQ                3- /Select In  2-INIT             1-/Auto Feed  0-/Strobe "),
-        page);
-    legend->setObjectName(QStringLiteral("Label4"));
-    legend->setGeometry(twipsRect(1260, 825, 1245, 1260));
-    page->hide();
-}
-
-void frmOptions::buildStatusPage()
-{
-    QGroupBox *page = makeFrame(this, QStringLiteral("frameOptions(2)"), QStringLiteral("BITS puerto estado"),
-                                360, 480, 4290, 2175);
-    frameOptions_[2] = page;
-    new DrawnRectangle(QStringLiteral("Shape2"), 300, 315, 3510, 660, page);
-    makePlainLabel(page, QStringLiteral("Label5"),
-                   QStringLiteral("BUSY     /ACK      PE      SEL     /ERR     /IRQ"), 360, 360, 3360, 225);
-    new DrawnLine(QStringLiteral("Line3"), 315, 540, 3810, 540, page);
-    constexpr std::array<int, 5> dividers = {885, 1500, 2010, 2550, 3195};
-    for (std::size_t i = 0; i < dividers.size(); ++i)
-        new DrawnLine(QStringLiteral("Line4(%1)").arg(i), dividers[i], 315, dividers[i], 975, page);
-    constexpr std::array<int, 6> bitLeft = {375, 975, 1545, 2085, 2670, 3285};
-    for (std::size_t i = 0; i < bitLeft.size(); ++i)
-        makePlainLabel(page, QStringLiteral("Label6(%1)").arg(i), QStringLiteral("BIT %1").arg(7 - i), bitLeft[i],
-                       630, 450, 225);
-    makePlainLabel(page, QStringLiteral("Label7"), QStringLiteral("contenido:"), 315, 1110, 1065, 225);
-    lblStatusByte_ = new ValueBox(page, QStringLiteral("lblStatusByte"), QStringLiteral("Contenido del registro de estado"),
-                                  QString(), 1410, 1110, 2385, 195);
-    page->hide();
+    return page;
 }
 
 void frmOptions::buildButtons()
 {
-    QPushButton *ok = makeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), 645, 2955, 1095, 375);
-    QPushButton *cancel = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), 1860, 2955, 1095, 375);
-    QPushButton *apply = makeButton(this, QStringLiteral("cmdApply"), QStringLiteral("Aplicar"), 3075, 2955, 1095, 375);
+    QPushButton *ok = makeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), twipsRect(645, 2955, 1095, 375));
+    QPushButton *cancel =
+        makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), twipsRect(1860, 2955, 1095, 375));
+    QPushButton *apply =
+        makeButton(this, QStringLiteral("cmdApply"), QStringLiteral("Aplicar"), twipsRect(3075, 2955, 1095, 375));
     // OK and Cancel only close: a choice has taken effect already. Esc closes
     // the dialog the same way as Cancel.
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
@@ -187,12 +121,8 @@ void frmOptions::loadSequence()
     const int16_t control = port.readData(main_.ControlAddress());
     const int16_t status = port.readData(main_.StatusAddress());
 
-    const auto boxes = controlBoxStates(control);
-    for (std::size_t bit = 0; bit < boxes.size(); ++bit) {
-        if (boxes[bit])
-            chkcntrl_[bit]->setChecked(*boxes[bit]);
-    }
-    lblStatusByte_->setValue(BinaryText(status));
+    controlPage_->fill(control);
+    statusPage_->fill(status);
 }
 
 void frmOptions::chooseBase()

@@ -8,11 +8,11 @@
 #include <array>
 #include <cstdint>
 
-class QCheckBox;
+class ControlBitsPage;
 class QComboBox;
 class QGroupBox;
-class ValueBox;
 class QTabBar;
+class StatusBitsPage;
 class frmPortMain;
 
 class frmOptions : public QDialog {
@@ -31,9 +31,7 @@ public slots:
     void switchPages();
 
 private:
-    void buildBasePage();
-    void buildControlPage();
-    void buildStatusPage();
+    QGroupBox *buildBasePage();
     void buildButtons();
     void loadSequence();
     void applyBase(int16_t base);
@@ -42,6 +40,6 @@ private:
     QTabBar *tbsOptions_ = nullptr;
     std::array<QGroupBox *, 3> frameOptions_{};
     QComboBox *cmboBaseAddr_ = nullptr;
-    std::array<QCheckBox *, 6> chkcntrl_{};
-    ValueBox *lblStatusByte_ = nullptr;
+    ControlBitsPage *controlPage_ = nullptr;
+    StatusBitsPage *statusPage_ = nullptr;
 };

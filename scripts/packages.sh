@@ -3,9 +3,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberat
 # What a machine without a display needs to show the program anyway.
 HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # What the tests need besides: an emulated PC with Linux's own parallel-port
-# drivers, booted from a small busybox initramfs; Debian's package checker
-# and man to read the package's manual pages.
-TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox qemu-system-x86 linux-image-amd64 busybox-static cpio binutils lintian man-db)
+# drivers, booted from a small busybox initramfs; the window managers the
+# windows are checked under, with python-xlib to ask the X server about them;
+# Debian's package checker and man to read the package's manual pages.
+TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox metacity xfwm4 python3-xlib qemu-system-x86 linux-image-amd64 busybox-static cpio binutils lintian man-db)
 # The screen reader Orca with a speech synthesizer, and xdotool to type as
 # the student does (the lab board's visit with Orca).
 TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng xdotool)

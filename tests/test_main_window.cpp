@@ -1,5 +1,6 @@
 // The main window on the real library's simulated port (with a loopback
 // plug, so that the status register answers to the data written).
+#include "classic_look.h"
 #include "frm_options.h"
 #include "frm_port_main.h"
 #include "program_start.h"
@@ -296,6 +297,7 @@ int main(int argc, char *argv[])
 {
     qputenv("VALMIRE_SIM_PLUG", "loopback");
     QApplication app(argc, argv);
+    applyClassicLook();
     if (qEnvironmentVariableIsSet("LPTLAB_TEST_PRINT_ADDRESSES"))
         return printDetectedAddresses();
     MainWindowTest test;

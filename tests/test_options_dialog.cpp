@@ -1,7 +1,8 @@
 // The options dialog over a main window on the real library's simulated port
 // (base 0x378, loopback plug), and over the call-recording fake where reads
 // must be counted.
-#include "bit_pages.h"
+#include "status_bits_page.h"
+#include "classic_look.h"
 #include "frm_options.h"
 #include "frm_port_main.h"
 #include "register_addresses.h"
@@ -257,6 +258,7 @@ int main(int argc, char *argv[])
 {
     qputenv("VALMIRE_SIM_PLUG", "loopback");
     QApplication app(argc, argv);
+    applyClassicLook();
     OptionsDialogTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,44 +1,38 @@
 #include "controls.h"
 
-#include "twips.h"
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-QLabel *makeLabel(QWidget *container, const QString &name, const QString &text, int left, int top,
-                  int width, int height)
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry)
 {
-    auto *label = new QLabel(text, container);
+    auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(twipsRect(left, top, width, height));
+    label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
-QLabel *makeAutoSizeLabel(QWidget *container, const QString &name, const QString &text, int left,
-                          int top)
+QLabel *makeAutoSizeLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft)
 {
-    QLabel *label = makeLabel(container, name, text, left, top, 0, 0);
+    QLabel *label = makeLabel(parent, name, text, QRect(topLeft, QSize(0, 0)));
     label->adjustSize();
     return label;
 }
 
-QGroupBox *makeFrame(QWidget *container, const QString &name, const QString &caption, int left,
-                     int top, int width, int height)
+QGroupBox *makeFrame(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *frame = new QGroupBox(caption, container);
+    auto *frame = new QGroupBox(caption, parent);
     frame->setObjectName(name);
-    frame->setGeometry(twipsRect(left, top, width, height));
+    frame->setGeometry(geometry);
     return frame;
 }
 
-QPushButton *makeButton(QWidget *container, const QString &name, const QString &caption, int left,
-                        int top, int width, int height)
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry)
 {
-    auto *button = new QPushButton(caption, container);
+    auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setGeometry(twipsRect(left, top, width, height));
+    button->setGeometry(geometry);
     button->setAutoDefault(false);
     return button;
 }

@@ -1,7 +1,10 @@
-// Controls created the way the windows are designed: named, placed and
-// sized in twips within their container.
+// Controls created the way the windows are designed: parent first, then the
+// control's name and text, then its place and size within the parent, given
+// in twips through twipsRect() or twipsPoint().
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QGroupBox;
@@ -9,12 +12,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-QLabel *makeLabel(QWidget *container, const QString &name, const QString &text, int left, int top,
-                  int width, int height);
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
 // A label that sizes itself to its text, from its designed top-left.
-QLabel *makeAutoSizeLabel(QWidget *container, const QString &name, const QString &text, int left,
-                          int top);
-QGroupBox *makeFrame(QWidget *container, const QString &name, const QString &caption, int left,
-                     int top, int width, int height);
-QPushButton *makeButton(QWidget *container, const QString &name, const QString &caption, int left,
-                        int top, int width, int height);
+QLabel *makeAutoSizeLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft);
+QGroupBox *makeFrame(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);

@@ -1,7 +1,5 @@
 #include "drawn_shapes.h"
 
-#include "twips.h"
-
 #include <QPainter>
 
 namespace {
@@ -12,34 +10,42 @@ void makeDecoration(QWidget *widget, const QString &name)
     widget->setAttribute(Qt::WA_NoSystemBackground);
     widget->setFocusPolicy(Qt::NoFocus);
 }
+
+void preparePen(QPainter &painter, const QWidget *widget)
+{
+    // A one-pixel pen without antialiasing covers exactly the pixels named
+    // by its coordinates.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(widget->palette().color(QPalette::WindowText), 0));
+}
 } // namespace
 
-DrawnLine::DrawnLine(const QString &name, int x1, int y1, int x2, int y2, QWidget *parent)
-    : QWidget(parent), from_(twipsPoint(x1, y1)), to_(twipsPoint(x2, y2))
+DrawnLine::DrawnLine(QWidget *parent, const QString &name, const QPoint &from, const QPoint &to)
+    : QWidget(parent), from_(from), to_(to)
 {
     makeDecoration(this, name);
-    // One pixel wide (or high) box holding the line.
-    setGeometry(QRect(from_, to_).normalized().adjusted(0, 0, 1, 1));
+    // Both end points included: one pixel wide (or high).
+    setGeometry(QRect(from_, to_).normalized());
 }
 
 void DrawnLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
+    preparePen(painter, this);
     painter.drawLine(from_ - pos(), to_ - pos());
 }
 
-DrawnRectangle::DrawnRectangle(const QString &name, int left, int top, int width, int height,
-                               QWidget *parent)
-    : QWidget(parent)
+DrawnRectangle::DrawnRectangle(QWidget *parent, const QString &name, const QRect &bounds)
+    : QWidget(parent), bounds_(bounds)
 {
     makeDecoration(this, name);
-    setGeometry(twipsRect(left, top, width, height));
+    // The far edges lie on left + width and top + height: one pixel more.
+    setGeometry(QRect(bounds.topLeft(), bounds.size() + QSize(1, 1)));
 }
 
 void DrawnRectangle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    preparePen(painter, this);
+    painter.drawRect(QRect(QPoint(0, 0), bounds_.size())); // a stroked rect covers size + 1
 }

@@ -1,6 +1,13 @@
-// Lines and rectangles drawn on a window or frame, placed in twips. Each is
-// a small transparent widget so that it has a name and a place like any
-// other control, and never takes a mouse click.
+// Lines and rectangles drawn on a window or frame. Each is a small
+// transparent widget so that it has a name and a place like any other
+// control, and never takes a mouse click.
+//
+// Which pixels a shape covers, the same for every line and rectangle: a
+// coordinate names the pixel that starts there (column x, row y); a line
+// covers both its end points; a rectangle at (left, top, width, height) has
+// its edges on the lines at left, top, left + width and top + height. So a
+// line drawn along a rectangle's edge, or ending on it, meets it exactly
+// and never overshoots it.
 #pragma once
 
 #include <QWidget>
@@ -8,8 +15,8 @@
 class DrawnLine : public QWidget {
     Q_OBJECT
 public:
-    // From (x1, y1) to (x2, y2) in twips within the parent; horizontal or vertical.
-    DrawnLine(const QString &name, int x1, int y1, int x2, int y2, QWidget *parent);
+    // From `from` to `to` within the parent (twipsPoint()); horizontal or vertical.
+    DrawnLine(QWidget *parent, const QString &name, const QPoint &from, const QPoint &to);
 
     QPoint from() const { return from_; }
     QPoint to() const { return to_; }
@@ -25,8 +32,14 @@ private:
 class DrawnRectangle : public QWidget {
     Q_OBJECT
 public:
-    DrawnRectangle(const QString &name, int left, int top, int width, int height, QWidget *parent);
+    // The outline of `bounds` within the parent (twipsRect()).
+    DrawnRectangle(QWidget *parent, const QString &name, const QRect &bounds);
+
+    QRect bounds() const { return bounds_; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
+
+private:
+    QRect bounds_;
 };

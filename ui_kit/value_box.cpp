@@ -1,19 +1,15 @@
 #include "value_box.h"
 
-#include "twips.h"
-
-ValueBox::ValueBox(QWidget *container, const QString &name, const QString &spokenName, const QString &value,
-                   int left, int top, int width, int height)
-    : QLabel(container)
+ValueBox::ValueBox(QWidget *parent, const QString &name, const QRect &geometry) : QLabel(parent)
 {
     setObjectName(name);
-    setGeometry(twipsRect(left, top, width, height));
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setGeometry(geometry);
+    // A single plain line on all four sides, in the text colour, so that it
+    // shows on the white of an address box and on the window's grey alike.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::PlainText);
-    setAccessibleName(spokenName);
-    setValue(value);
 }
 
 void ValueBox::setValue(const QString &value)

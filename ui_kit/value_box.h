@@ -1,6 +1,6 @@
 // A bordered label that shows a value (an address, a register's contents).
-// Screen readers announce it by what it shows ("Dato LPT") followed by its
-// current value, which is kept as the accessible description.
+// Screen readers announce it by its accessible name ("Dato LPT") followed by
+// its current value, which is kept as the accessible description.
 #pragma once
 
 #include <QLabel>
@@ -8,9 +8,9 @@
 class ValueBox : public QLabel {
     Q_OBJECT
 public:
-    // Placed in twips within its container, like the other controls.
-    ValueBox(QWidget *container, const QString &name, const QString &spokenName, const QString &value,
-             int left, int top, int width, int height);
+    // Placed within the parent like the other controls (twipsRect()); empty
+    // until setValue().
+    ValueBox(QWidget *parent, const QString &name, const QRect &geometry);
 
     void setValue(const QString &value);
 };

@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""Checks how the real lptlab's two windows come up under a real window
+manager: their own area at the designed size in twips, every control whole
+inside it, centred, active, and with the program's icon.
+
+Usage:
+  window_managers.py PROGRAM WM RESULTS  run under WM (openbox, metacity,
+                                         xfwm4) on the current display and
+                                         D-Bus session; append to RESULTS
+  window_managers.py --table RESULTS     print the windows x window managers
+                                         table and "N passed, N failed"
+
+Window facts come from the X server (python-xlib); where the controls are and
+what they show, from the accessibility bus, as a screen reader sees them.
+"""
+import json
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from Xlib import X, Xatom, display as xdisplay, protocol, XK
+from Xlib.ext import xtest
+
+WAIT = 15  # seconds any one thing may take
+TWIPS_PER_PIXEL = 15
+WINDOW_MANAGERS = {
+    "openbox": ["openbox"],
+    "metacity": ["metacity", "--no-composite", "--sm-disable"],
+    "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+}
+MAIN_TITLE = "Departamento Orvandel"
+OPTIONS_TITLE = "Opciones"
+ICON_BORDER = 0xFFC00000  # the icon's red border, as _NET_WM_ICON's ARGB
+
+x = root = None  # the X display, opened when run under a window manager
+results = []
+
+
+def atom(name):
+    return x.intern_atom(name)
+
+
+def prop(window, name, kind=X.AnyPropertyType):
+    reply = window.get_full_property(atom(name), kind)
+    return list(reply.value) if reply else []
+
+
+def wait_for(what, probe, timeout=WAIT):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            found = probe()
+        except Exception:  # windows and accessibles come and go under us
+            found = None
+        if found:
+            return found
+        time.sleep(0.05)
+    raise TimeoutError(f"gave up waiting for {what}")
+
+
+def settles(probe, timeout=3):
+    """Whether probe comes true within timeout; the check that follows says what failed."""
+    try:
+        return wait_for("", probe, timeout)
+    except TimeoutError:
+        return False
+
+
+def check(window, what, ok, detail=""):
+    results.append({"window": window, "check": what, "ok": bool(ok), "detail": detail})
+    print(f"{'ok' if ok else 'FAIL'}: {window}: {what} {detail if not ok else ''}".rstrip())
+
+
+# --- the X side -------------------------------------------------------------
+
+def client(title):
+    def probe():
+        for wid in prop(root, "_NET_CLIENT_LIST"):
+            w = x.create_resource_object("window", wid)
+            if bytes(prop(w, "_NET_WM_NAME")).decode() == title and wm_state(w) == 1:
+                return w
+        return None
+    return wait_for(f"window {title!r}", probe)
+
+
+def client_rect(w):
+    """The window's own area on the screen: x, y, width, height."""
+    g = w.get_geometry()
+    at = w.translate_coords(root, 0, 0)
+    return -at.x, -at.y, g.width, g.height
+
+
+def outer_rect(w):
+    left, right, top, bottom = prop(w, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+    cx, cy, cw, ch = client_rect(w)
+    return cx - left, cy - top, cw + left + right, ch + top + bottom
+
+
+def centre(rect):
+    rx, ry, rw, rh = rect
+    return rx + rw / 2, ry + rh / 2
+
+
+def work_area():
+    area = prop(root, "_NET_WORKAREA")
+    g = root.get_geometry()
+    return tuple(area[:4]) if len(area) >= 4 else (0, 0, g.width, g.height)
+
+
+def active_window():
+    active = prop(root, "_NET_ACTIVE_WINDOW")
+    return active[0] if active else 0
+
+
+def wm_state(w):
+    state = prop(w, "WM_STATE")
+    return state[0] if state else None  # 1 normal, 3 iconic
+
+
+def icons(w):
+    """The images in _NET_WM_ICON: {(width, height): ARGB pixels}."""
+    data, found = prop(w, "_NET_WM_ICON", Xatom.CARDINAL), {}
+    while len(data) >= 2:
+        width, height = data[0], data[1]
+        found[(width, height)] = data[2:2 + width * height]
+        data = data[2 + width * height:]
+    return found
+
+
+def key(*names):
+    codes = [x.keysym_to_keycode(XK.string_to_keysym(n)) for n in names]
+    for code in codes:
+        xtest.fake_input(x, X.KeyPress, code)
+    for code in reversed(codes):
+        xtest.fake_input(x, X.KeyRelease, code)
+    x.sync()
+
+
+def minimise(w):
+    # ICCCM: a client asks for its window to be iconified this way.
+    event = protocol.event.ClientMessage(window=w, client_type=atom("WM_CHANGE_STATE"),
+                                         data=(32, [3, 0, 0, 0, 0]))
+    root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    x.sync()
+
+
+# --- the accessibility side -------------------------------------------------
+
+def application(pid):
+    return wait_for("the program on the accessibility bus",
+                    lambda: next((a for a in pyatspi.Registry.getDesktop(0)
+                                  if a is not None and a.get_process_id() == pid), None))
+
+
+def accessible_window(app, title):
+    return wait_for(f"accessible window {title!r}",
+                    lambda: next((w for w in app if w.name == title), None))
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        # A pick list's entries live in its drop-down, a window of its own.
+        if child.getRoleName() != "combo box":
+            yield from descendants(child)
+
+
+def named(root_accessible, name):
+    return wait_for(f"control {name!r}", lambda: next(
+        (c for c in descendants(root_accessible) if c.name == name), None))
+
+
+def press(root_accessible, name):
+    press_accessible(named(root_accessible, name))
+
+
+def press_accessible(button):
+    actions = button.queryAction()
+    actions.doAction(next(i for i in range(actions.nActions) if actions.getName(i) == "Press"))
+
+
+def shown(box):
+    return box.description or box.queryText().getText(0, -1)
+
+
+def controls_outside(window_accessible, rect):
+    """Named controls on show that are not whole inside rect (decorations have no name)."""
+    left, top, width, height = rect
+    outside = []
+    for c in descendants(window_accessible):
+        if not c.name or not c.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        e = c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if e.x < left or e.y < top or e.x + e.width > left + width or e.y + e.height > top + height:
+            outside.append(f"{c.name!r} at {e.x - left},{e.y - top} {e.width}x{e.height}")
+    return outside
+
+
+# --- the checks ---------------------------------------------------------------
+
+def check_window(label, w, acc, twips, pages=None):
+    cx, cy, cw, ch = rect = client_rect(w)
+    check(label, f"own area {twips[0]} x {twips[1]} twips",
+          (cw * TWIPS_PER_PIXEL, ch * TWIPS_PER_PIXEL) == twips,
+          f"is {cw * TWIPS_PER_PIXEL} x {ch * TWIPS_PER_PIXEL}")
+    # Every page of a tabbed window in turn: (select it, its caption).
+    outside = []
+    for select, caption in pages or [(None, None)]:
+        if select:
+            select()
+            if not settles(lambda: named(acc, caption).getState().contains(pyatspi.STATE_SHOWING)):
+                outside.append(f"page {caption!r} never showed")
+        outside += [c for c in controls_outside(acc, rect) if c not in outside]
+    check(label, "every control whole inside it", not outside, "; ".join(outside))
+    icon = icons(w).get((32, 32))
+    check(label, "the program's 32 x 32 icon", icon and icon[0] == ICON_BORDER and icon[-1] == ICON_BORDER,
+          f"sizes {sorted(icons(w))}")
+
+
+def centred_on(label, what, w, area):
+    (wx, wy), (ax, ay) = centre(outer_rect(w)), centre(area)
+    check(label, f"centred on {what}", abs(wx - ax) <= 1 and abs(wy - ay) <= 1,
+          f"off by {wx - ax:+.1f}, {wy - ay:+.1f} px")
+
+
+def run(program):
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
+    for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"):
+        env.pop(name, None)
+    process = None
+    try:
+        process = subprocess.Popen([program], env=env)
+        main = client(MAIN_TITLE)
+        settles(lambda: active_window() == main.id)
+        check("main window", "active at start", active_window() == main.id,
+              f"active is {active_window():#x}, window is {main.id:#x}")
+        app = application(process.pid)
+        main_acc = accessible_window(app, MAIN_TITLE)
+        centred_on("main window", "the screen", main, work_area())
+        check_window("main window", main, main_acc, (5970, 4410))
+
+        # Alt+L with no click first: the read command fills the control box.
+        key("Alt_L", "l")
+        box = named(main_acc, "Dato de control")
+        check("main window", "Alt+L reads at once", settles(lambda: shown(box) == "CC"),
+              f"control box shows {shown(box)!r}")
+
+        press(main_acc, "Opciones")
+        options = client(OPTIONS_TITLE)
+        options_acc = accessible_window(app, OPTIONS_TITLE)
+        check("options dialog", "active when opened", settles(lambda: active_window() == options.id))
+        centred_on("options dialog", "the main window", options, outer_rect(main))
+        tabs = wait_for("the tab strip", lambda: next(
+            (c for c in descendants(options_acc) if c.getRoleName() == "page tab list"), None))
+        captions = ["Direccion puerto LPT", "BITS puerto control", "BITS puerto estado"]
+        pages = [(lambda tab=tab: press_accessible(tab), caption) for tab, caption in zip(tabs, captions)]
+        check_window("options dialog", options, options_acc, (4755, 3540), pages=pages)
+
+        minimise(options)
+        wait_for("the dialog minimised", lambda: wm_state(options) == 3, timeout=5)
+        press(main_acc, "Opciones")
+        check("options dialog", "Opciones restores it minimised",
+              settles(lambda: wm_state(options) == 1 and active_window() == options.id),
+              f"WM_STATE {wm_state(options)}, active {active_window():#x}")
+    except Exception as error:  # noqa: BLE001 - any failure is reported in the table
+        check("program", f"{type(error).__name__}: {error}", False)
+    finally:
+        if process:
+            process.kill()
+            process.wait()
+
+
+def table(path):
+    rows, wms = {}, []
+    with open(path) as f:
+        for line in f:
+            r = json.loads(line)
+            if r["wm"] not in wms:
+                wms.append(r["wm"])
+            rows.setdefault((r["window"], r["check"]), {})[r["wm"]] = r["ok"]
+    width = max(len(f"{w}: {c}") for w, c in rows) if rows else 10
+    print(f"{'':{width}}  " + "  ".join(f"{wm:9}" for wm in wms))
+    for (window, what), by_wm in rows.items():
+        cells = [("ok" if by_wm[wm] else "FAIL") if wm in by_wm else "-" for wm in wms]
+        print(f"{window + ': ' + what:{width}}  " + "  ".join(f"{c:9}" for c in cells))
+    outcomes = [ok for by_wm in rows.values() for ok in by_wm.values()]
+    missing = sum(1 for by_wm in rows.values() for wm in wms if wm not in by_wm)
+    passed, failed = sum(outcomes), len(outcomes) - sum(outcomes) + missing
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed or not passed else 0
+
+
+def main():
+    if sys.argv[1] == "--table":
+        return table(sys.argv[2])
+    global x, root
+    program, wm, path = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    x = xdisplay.Display()
+    root = x.screen().root
+    manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(f"{wm} to manage the screen", lambda: prop(root, "_NET_SUPPORTING_WM_CHECK"))
+        run(program)
+    except TimeoutError as error:
+        check("program", str(error), False)
+    finally:
+        manager.terminate()
+        manager.wait()
+    with open(path, "a") as f:
+        for r in results:
+            f.write(json.dumps(dict(r, wm=wm)) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,271 @@
+// How both windows look, in the look the program sets up: their own area at
+// the designed size, every control inside its container and its frame's
+// border, whole single-line borders, lines that meet their rectangles, a tab
+// strip that paints nothing over its client area, one font, and the icon.
+#include "classic_fonts.h"
+#include "classic_look.h"
+#include "drawn_shapes.h"
+#include "frm_options.h"
+#include "frm_port_main.h"
+#include "tab_strip.h"
+#include "test_support.h"
+#include "twips.h"
+#include "value_box.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+bool dark(QRgb pixel) { return qGray(pixel) < 64; }
+
+// The children of `container` that are on show where they were put, with
+// the rectangle they must lie in: the container's inside, and for a frame
+// the inside of its border.
+QRect insideOf(const QWidget *container)
+{
+    auto *frame = qobject_cast<const QGroupBox *>(container);
+    if (!frame)
+        return container->rect();
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect border = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+    return border.adjusted(1, 1, -1, -1);
+}
+
+// Every control not whole inside its container, page by page.
+QStringList controlsOutside(const QWidget *container)
+{
+    QStringList outside;
+    const QRect inside = insideOf(container);
+    for (const QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden() || child->isWindow())
+            continue;
+        // The header band runs past the window's edges on purpose, so that
+        // its grey reaches them.
+        if (child->objectName() == QLatin1String("Frame2"))
+            continue;
+        if (!inside.contains(child->geometry()))
+            outside << QStringLiteral("%1 in %2").arg(child->objectName(), container->objectName());
+        outside << controlsOutside(child);
+    }
+    return outside;
+}
+
+} // namespace
+
+class WindowLookTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void designedSizeIsTheOwnArea_data();
+    void designedSizeIsTheOwnArea();
+    void everyControlInsideItsFrame();
+    void framesCarryTheirCaptionOnTheBorder();
+    void boxesHaveWholeBorders();
+    void linesMeetTheirRectangles();
+    void noBlockUnderTheSelectedTab_data();
+    void noBlockUnderTheSelectedTab();
+    void oneFontForEveryWindow();
+    void windowsCarryTheProgramIcon();
+
+private:
+    frmOptions *dialog();
+
+    std::unique_ptr<frmPortMain> window_;
+    QPointer<frmOptions> dialog_;
+};
+
+void WindowLookTest::init()
+{
+    window_ = std::make_unique<frmPortMain>(realPort());
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void WindowLookTest::cleanup()
+{
+    delete dialog_;
+    window_.reset();
+}
+
+frmOptions *WindowLookTest::dialog()
+{
+    QTest::mouseClick(window_->findChild<QPushButton *>("option"), Qt::LeftButton);
+    dialog_ = window_->optionsDialog();
+    return dialog_;
+}
+
+void WindowLookTest::designedSizeIsTheOwnArea_data()
+{
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<QSize>("twips");
+    QTest::newRow("main window") << false << QSize(5970, 4410);
+    QTest::newRow("options dialog") << true << QSize(4755, 3540);
+}
+
+void WindowLookTest::designedSizeIsTheOwnArea()
+{
+    QFETCH(bool, options);
+    QFETCH(QSize, twips);
+    QWidget *window = options ? static_cast<QWidget *>(dialog()) : window_.get();
+    QCOMPARE(window->size() * kTwipsPerPixel, twips);
+    QCOMPARE(window->minimumSize(), window->maximumSize()); // fixed
+}
+
+void WindowLookTest::everyControlInsideItsFrame()
+{
+    QCOMPARE(controlsOutside(window_.get()), QStringList());
+    frmOptions *options = dialog();
+    auto *tabs = options->findChild<QTabBar *>("tbsOptions");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCOMPARE(controlsOutside(options), QStringList());
+    }
+}
+
+void WindowLookTest::framesCarryTheirCaptionOnTheBorder()
+{
+    QList<QGroupBox *> frames = window_->findChildren<QGroupBox *>();
+    frames << dialog()->findChildren<QGroupBox *>();
+    QCOMPARE(frames.size(), 5);
+    for (QGroupBox *frame : frames) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyle *style = frame->style();
+        const QRect border = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+        const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        QVERIFY2(caption.top() < border.top() && border.top() < caption.bottom(), qPrintable(frame->objectName()));
+    }
+}
+
+void WindowLookTest::boxesHaveWholeBorders()
+{
+    QList<ValueBox *> boxes = window_->findChildren<ValueBox *>();
+    boxes << dialog()->findChildren<ValueBox *>();
+    QCOMPARE(boxes.size(), 7);
+    for (ValueBox *box : boxes) {
+        const QImage image = box->grab().toImage();
+        const int right = image.width() - 1, bottom = image.height() - 1;
+        for (int x = 0; x <= right; ++x)
+            QVERIFY2(dark(image.pixel(x, 0)) && dark(image.pixel(x, bottom)), qPrintable(box->objectName()));
+        for (int y = 0; y <= bottom; ++y)
+            QVERIFY2(dark(image.pixel(0, y)) && dark(image.pixel(right, y)), qPrintable(box->objectName()));
+        QVERIFY2(!dark(image.pixel(1, 1)), qPrintable(box->objectName())); // one line, not a filled box
+    }
+}
+
+void WindowLookTest::linesMeetTheirRectangles()
+{
+    frmOptions *options = dialog();
+    auto *tabs = options->findChild<QTabBar *>("tbsOptions");
+    struct Table {
+        int tab;
+        const char *page;
+        const char *shape;
+        const char *rule;
+        const char *dividers;
+        int count;
+    };
+    for (const Table &table : {Table{1, "frameOptions(1)", "Shape1", "Line1", "Line2", 9},
+                               Table{2, "frameOptions(2)", "Shape2", "Line3", "Line4", 5}}) {
+        tabs->setCurrentIndex(table.tab);
+        auto *page = options->findChild<QWidget *>(table.page);
+        const QRect bounds = page->findChild<DrawnRectangle *>(table.shape)->bounds();
+        const int left = bounds.left(), top = bounds.top();
+        const int right = left + bounds.width(), bottom = top + bounds.height(); // the far edges
+        const QImage image = page->grab().toImage();
+        for (int y = top; y <= bottom; ++y)
+            QVERIFY2(dark(image.pixel(left, y)) && dark(image.pixel(right, y)), table.shape);
+        for (int x = left; x <= right; ++x)
+            QVERIFY2(dark(image.pixel(x, top)) && dark(image.pixel(x, bottom)), table.shape);
+        // Nothing runs past the rectangle: not the rule, not a divider, not a second edge.
+        for (int y = top; y <= bottom; ++y)
+            QVERIFY2(!dark(image.pixel(right + 1, y)), table.shape);
+        for (int i = 0; i < table.count; ++i) {
+            auto *divider = page->findChild<DrawnLine *>(QStringLiteral("%1(%2)").arg(table.dividers).arg(i));
+            QCOMPARE(divider->from().y(), top);
+            QCOMPARE(divider->to().y(), bottom);
+            QVERIFY2(!dark(image.pixel(divider->to().x(), bottom + 1)), qPrintable(divider->objectName()));
+        }
+        QVERIFY(page->findChild<DrawnLine *>(table.rule)->to().x() <= right);
+    }
+}
+
+void WindowLookTest::noBlockUnderTheSelectedTab_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Windows") << "Windows";
+    QTest::newRow("Fusion") << "Fusion"; // fills below its selected tab
+}
+
+void WindowLookTest::noBlockUnderTheSelectedTab()
+{
+    QFETCH(QString, style);
+    std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+    QVERIFY(look);
+    TabStrip strip(nullptr);
+    strip.setStyle(look.get());
+    for (const char *caption : {"Puerto LPT", "Control ", "Estado"})
+        strip.addTab(QLatin1String(caption));
+    strip.setGeometry(twipsRect(120, 120, 4575, 2775));
+    for (int selected = 0; selected < strip.count(); ++selected) {
+        strip.setCurrentIndex(selected);
+        const QImage image = strip.grab().toImage();
+        const QRect tab = strip.tabRect(selected);
+        // A few pixels into the client area, the same grey under the tab as far from it.
+        const int y = tab.bottom() + 6;
+        const QRgb pane = image.pixel(image.width() - 10, y);
+        for (int x = tab.left() + 4; x < tab.right() - 4; ++x)
+            QVERIFY2(image.pixel(x, y) == pane, qPrintable(QStringLiteral("tab %1, x %2").arg(selected).arg(x)));
+    }
+}
+
+void WindowLookTest::oneFontForEveryWindow()
+{
+    const QFont windows = sansSerifFont();
+    QCOMPARE(QFontInfo(windows).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(window_->font(), windows);
+    QCOMPARE(dialog()->font(), windows);
+    QInputDialog prompt(window_.get());
+    QCOMPARE(prompt.font(), windows);
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("m"), QMessageBox::Ok,
+                        window_.get());
+    for (const QWidget *part : message.findChildren<QWidget *>())
+        QVERIFY2(part->font() == windows, qPrintable(part->objectName()));
+}
+
+void WindowLookTest::windowsCarryTheProgramIcon()
+{
+    for (const QWidget *window : {static_cast<QWidget *>(window_.get()), static_cast<QWidget *>(dialog())}) {
+        const QIcon icon = window->windowIcon();
+        QVERIFY2(icon.availableSizes().contains(QSize(32, 32)), qPrintable(window->objectName()));
+        // Its red border.
+        QCOMPARE(icon.pixmap(32, 32).toImage().pixel(0, 0), qRgb(0xC0, 0x00, 0x00));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    applyClassicLook();
+    WindowLookTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_look.moc"
