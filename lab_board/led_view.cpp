@@ -3,7 +3,6 @@
 #include "twips.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace {
 constexpr int kLedTwips = 270;  // diameter
@@ -48,9 +47,9 @@ void LedView::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(255, 200, 200));
         painter.drawEllipse(QRect(led.left() + size / 4, led.top() + size / 5, size / 4, size / 4));
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    if (hasFocus()) { // clearly, on the dark cells too
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
 }

@@ -3,7 +3,6 @@
 #include "twips.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace {
 const QColor kHigh(0xF0, 0x60, 0x40);
@@ -51,10 +50,9 @@ void PinView::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.drawText(QRect(0, line, width(), line), Qt::AlignCenter, QLatin1String(pin_.signal));
     painter.drawText(QRect(0, 2 * line - 2, width(), line), Qt::AlignCenter, accessibleDescription());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -4, -4);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    if (hasFocus()) { // clearly, on the dark cells too
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
 }
