@@ -6,6 +6,7 @@
 #include "program_icon.h"
 #include "register_addresses.h"
 
+#include "announcement.h"
 #include "classic_fonts.h"
 #include "controls.h"
 #include "drawn_shapes.h"
@@ -13,6 +14,7 @@
 #include "value_box.h"
 #include "window_placement.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -21,8 +23,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -61,6 +65,58 @@ ValueBox *makeValueBox(QWidget *parent, const QString &name, const QRect &geomet
     return box;
 }
 
+// The main window is a frame to a screen reader, which then says its role and
+// reads its title; a plain top-level widget would be a nameless filler.
+QAccessibleInterface *mainWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmPortMain") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+const bool mainWindowAccessibleInstalled = (QAccessible::installFactory(mainWindowAccessible), true);
+
+// "Dato LPT 55, Dato de control CC, Dato de estado 7F"
+QString spoken(std::initializer_list<const ValueBox *> boxes)
+{
+    QStringList parts;
+    for (const ValueBox *box : boxes)
+        parts << box->accessibleName() + QLatin1Char(' ') + box->text();
+    return parts.join(QStringLiteral(", "));
+}
+
+// The prompt's entry is filled with `text`, selected, only once the prompt is
+// the active window: the toolkit selects the entry while the window is still
+// coming up, and a screen reader would say "0 selected" before the prompt's
+// title. Should the window manager never activate it, the entry is filled
+// shortly after it shows all the same.
+void fillOnceActive(QInputDialog &prompt, const QString &text)
+{
+    auto *entry = prompt.findChild<QLineEdit *>();
+    if (!entry)
+        return;
+    auto fill = [entry, text] {
+        if (!entry->text().isEmpty() || entry->isModified())
+            return;
+        entry->setText(text);
+        entry->selectAll(); // typing replaces it
+    };
+    struct ActivationWatch : QObject {
+        std::function<void()> fill;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowActivate)
+                QTimer::singleShot(0, this, fill); // after the focus is reported
+            else if (event->type() == QEvent::Show)
+                QTimer::singleShot(500, this, fill);
+            return QObject::eventFilter(watched, event);
+        }
+    };
+    auto *watch = new ActivationWatch;
+    watch->setParent(&prompt);
+    watch->fill = fill;
+    prompt.installEventFilter(watch);
+}
+
 } // namespace
 
 frmPortMain::frmPortMain(PortLibrary &port)
@@ -79,6 +135,9 @@ frmPortMain::frmPortMain(PortLibrary &port)
     buildAddressGroup();
     buildValueGroup();
     buildButtons();
+    // The boxes come first in the Tab order (reading order), but the window
+    // opens with the focus on Leer.
+    findChild<QPushButton *>(QStringLiteral("cmdReadData"))->setFocus();
 
     // Load: the library is loaded by this first call, and may throw.
     detect();
@@ -194,6 +253,8 @@ void frmPortMain::readRegisters()
     lptdatabyte_->setValue(HexText(port_.readData(lptPortAddress_)));
     lblControlData_->setValue(HexText(port_.readData(controlAddress_)));
     lblStatusData_->setValue(HexText(port_.readData(statusAddress_)));
+    // Said wherever the focus is; after a write, once this window is back in front.
+    announce(this, spoken({lptdatabyte_, lblControlData_, lblStatusData_}));
 }
 
 void frmPortMain::writeDataByte()
@@ -204,11 +265,9 @@ void frmPortMain::writeDataByte()
     prompt.setWindowTitle(QStringLiteral("Escritura byte de datos"));
     prompt.setLabelText(
         QStringLiteral("Teclea un valor entre 0 y 255 - si no está en el rango se genera una excepcion-."));
-    prompt.setTextValue(QStringLiteral("0"));
     prompt.setOkButtonText(QStringLiteral("OK"));
     prompt.setCancelButtonText(QStringLiteral("Cancel"));
-    if (auto *entry = prompt.findChild<QLineEdit *>())
-        entry->selectAll(); // typing replaces the 0
+    fillOnceActive(prompt, QStringLiteral("0"));
     if (prompt.exec() != QDialog::Accepted)
         return;
 
@@ -255,8 +314,13 @@ void frmPortMain::openOptions()
 bool frmPortMain::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
+        const QString before = spoken({lblLPTAddress_, lblCntrlAddress_, lblSatusAddress_});
         derive();
         showAddresses();
+        // New addresses (chosen in the options dialog) are said on return.
+        const QString after = spoken({lblLPTAddress_, lblCntrlAddress_, lblSatusAddress_});
+        if (after != before)
+            announce(this, after);
     }
     return QWidget::event(event);
 }

@@ -1,10 +1,10 @@
 #include "control_bits_page.h"
 
 #include "drawn_shapes.h"
+#include "read_only_check_box.h"
 #include "space_wrapped_label.h"
 #include "twips.h"
 
-#include <QCheckBox>
 
 ControlBitsPage::ControlBitsPage(QWidget *parent)
     : BitPage(parent, QStringLiteral("frameOptions(1)"), QStringLiteral("BITS puerto control"))
@@ -18,11 +18,12 @@ ControlBitsPage::ControlBitsPage(QWidget *parent)
 
     // Box i stands under the digit i of the number row.
     constexpr std::array<int, 6> boxLeft = {3360, 3000, 2685, 2385, 2040, 1725};
-    for (std::size_t bit = 0; bit < chkcntrl_.size(); ++bit) {
-        auto *box = new QCheckBox(this);
+    // Shows the register and never changes it, but Tab reaches each box, from
+    // bit 5 on the left to bit 0 on the right.
+    for (std::size_t bit = chkcntrl_.size(); bit-- > 0;) {
+        auto *box = new ReadOnlyCheckBox(this);
         box->setObjectName(QStringLiteral("chkcntrl(%1)").arg(bit));
         box->setGeometry(twipsRect(boxLeft[bit], 480, bit == 0 ? 285 : 255, 255));
-        box->setEnabled(false); // shows the register; never changes it
         box->setAccessibleName(QStringLiteral("Bit %1 de control").arg(bit));
         chkcntrl_[bit] = box;
     }

@@ -6,12 +6,15 @@
 #include "register_addresses.h"
 #include "status_bits_page.h"
 
+#include "announcement.h"
 #include "controls.h"
+#include "pick_list.h"
 #include "tab_strip.h"
 #include "task_bar.h"
 #include "twips.h"
 #include "window_placement.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,16 +82,23 @@ QGroupBox *frmOptions::buildBasePage()
 {
     QGroupBox *page = makeFrame(this, QStringLiteral("frameOptions(0)"), QStringLiteral("Direccion puerto LPT"),
                                 twipsRect(480, 720, 4080, 1800));
-    makeLabel(page, QStringLiteral("Label1"), QStringLiteral("Direccion base LPT1 :"), twipsRect(255, 510, 1620, 285));
-    cmboBaseAddr_ = new QComboBox(page);
+    QLabel *caption =
+        makeLabel(page, QStringLiteral("Label1"), QStringLiteral("Direccion base LPT1 :"), twipsRect(255, 510, 1620, 285));
+    cmboBaseAddr_ = new PickList(page);
     cmboBaseAddr_->setObjectName(QStringLiteral("cmboBaseAddr"));
     cmboBaseAddr_->setGeometry(twipsRect(1095, 810, 2610, 315));
-    // A pick list is announced by its current entry; what it is for goes in the description.
-    cmboBaseAddr_->setAccessibleDescription(QStringLiteral("Dirección base LPT1"));
+    // The caption labels the list for a screen reader (otherwise the page's
+    // frame would).
+    caption->setBuddy(cmboBaseAddr_);
     for (const StandardBase &base : kStandardBases)
         cmboBaseAddr_->addItem(QLatin1String(base.entry));
     cmboBaseAddr_->setCurrentIndex(-1); // nothing selected until the dialog loads
     connect(cmboBaseAddr_, &QComboBox::activated, this, &frmOptions::chooseBase);
+    // Orca reads a closed list's new entry (Up, Down) only when told.
+    connect(cmboBaseAddr_, &QComboBox::currentTextChanged, this, [this](const QString &entry) {
+        if (cmboBaseAddr_->hasFocus() && !cmboBaseAddr_->view()->isVisible())
+            announce(this, entry);
+    });
     return page;
 }
 

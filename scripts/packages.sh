@@ -5,8 +5,8 @@ HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # What the tests need besides: an emulated PC with Linux's own parallel-port
 # drivers, booted from a small busybox initramfs; the window managers the
 # windows are checked under, with python-xlib to ask the X server about them;
-# Debian's package checker and man to read the package's manual pages.
-TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox metacity xfwm4 python3-xlib qemu-system-x86 linux-image-amd64 busybox-static cpio binutils lintian man-db)
-# The screen reader Orca with a speech synthesizer, and xdotool to type as
-# the student does (the lab board's visit with Orca).
-TEST_PACKAGES+=(orca speech-dispatcher speech-dispatcher-espeak-ng xdotool)
+# the screen reader Orca with a speech synthesizer, and xdotool to type as
+# the student does; Debian's package checker and man to read the package's
+# manual pages.
+TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox metacity xfwm4 python3-xlib qemu-system-x86 linux-image-amd64 busybox-static cpio binutils
+               orca speech-dispatcher speech-dispatcher-espeak-ng xdotool lintian man-db)

@@ -58,6 +58,8 @@ private slots:
     void startShowsDetectedAddresses_data();
     void startShowsDetectedAddresses();
     void readShowsTheRegisters();
+    void readIsSpokenWhereverTheFocusIs();
+    void tabVisitsTheBoxesThenTheButtons();
     void writePromptAsksForAByte();
     void writeEntries_data();
     void writeEntries();
@@ -120,12 +122,40 @@ void MainWindowTest::readShowsTheRegisters()
     QCOMPARE(valueBoxes(window_.get()), QStringList({"12", "CC", "F7"}));
 }
 
+void MainWindowTest::readIsSpokenWhereverTheFocusIs()
+{
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->findChild<QWidget *>("lblCntrlAddress")->setFocus();
+    window_->findChild<QPushButton *>("cmdReadData")->click();
+    // A screen reader hears the notice that shows with the three values.
+    QWidget *notice = nullptr;
+    QTRY_VERIFY((notice = window_->findChild<QWidget *>("spokenNotice")) && notice->isVisible());
+    QCOMPARE(notice->accessibleName(), QStringLiteral("Dato LPT 12, Dato de control CC, Dato de estado F7"));
+    QVERIFY(window_->findChild<QWidget *>("lblCntrlAddress")->hasFocus());
+}
+
+void MainWindowTest::tabVisitsTheBoxesThenTheButtons()
+{
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"cmdReadData", "CmdWriteData", "option", "cmdExit", "lblLPTAddress",
+                                   "lblCntrlAddress", "lblSatusAddress", "lptdatabyte", "lblControlData",
+                                   "lblStatusData", "cmdReadData"}));
+}
+
 void MainWindowTest::writePromptAsksForAByte()
 {
     QString title, label, entry, selected, ok, cancel;
     whenModalShows([&](QWidget *modal) {
         auto *prompt = qobject_cast<QInputDialog *>(modal);
         QVERIFY(prompt);
+        QTRY_VERIFY(!prompt->textValue().isEmpty()); // filled once the prompt is in front
         title = prompt->windowTitle();
         label = prompt->labelText();
         entry = prompt->textValue();
@@ -149,6 +179,7 @@ void MainWindowTest::write(const QString &entry, bool cancel)
         auto *prompt = qobject_cast<QInputDialog *>(modal);
         QVERIFY(prompt);
         auto *field = prompt->findChild<QLineEdit *>();
+        QTRY_VERIFY(!field->text().isEmpty()); // the 0, once the prompt is in front
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, entry);

@@ -43,6 +43,7 @@ private slots:
     void statusPageShowsBinary_data();
     void statusPageShowsBinary();
     void tabsSwitchPages();
+    void ctrlTabSwitchesTabs();
     void escapeClosesTheDialog();
     void closingTheMainWindowEndsTheProgram();
 
@@ -187,8 +188,13 @@ void OptionsDialogTest::controlPageShowsBitsZeroToFive()
     QString shown;
     for (int bit = 5; bit >= 0; --bit) {
         auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("chkcntrl(%1)").arg(bit));
-        QVERIFY(!box->isEnabled());
         shown += box->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+        // Tab reaches it, but neither a click nor Space changes it.
+        QVERIFY(box->focusPolicy() & Qt::TabFocus);
+        const bool before = box->isChecked();
+        box->click();
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(box->isChecked(), before);
     }
     QCOMPARE(shown, checked);
     realPort().writeData(0x37A, 0x0C);
@@ -235,6 +241,28 @@ void OptionsDialogTest::tabsSwitchPages()
             QCOMPARE(pages[i]->isVisible(), i == tab);
         }
     }
+}
+
+void OptionsDialogTest::ctrlTabSwitchesTabs()
+{
+    frmOptions *dialog = open();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tabs = dialog->findChild<QTabBar *>("tbsOptions");
+    // From wherever the focus is, and the strip takes the focus.
+    dialog->findChild<QPushButton *>("cmdOK")->setFocus();
+    QString visited;
+    for (auto modifiers : {Qt::ControlModifier, Qt::ControlModifier, Qt::ControlModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        visited += QString::number(tabs->currentIndex());
+        QVERIFY(tabs->hasFocus());
+    }
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        visited += QString::number(tabs->currentIndex());
+    }
+    QCOMPARE(visited, QStringLiteral("12021"));
+    QVERIFY(dialog->findChild<QGroupBox *>("frameOptions(1)")->isVisible());
 }
 
 void OptionsDialogTest::escapeClosesTheDialog()

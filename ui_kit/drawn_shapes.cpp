@@ -1,10 +1,13 @@
 #include "drawn_shapes.h"
 
+#include "accessible_widgets.h"
+
 #include <QPainter>
 
 namespace {
 void makeDecoration(QWidget *widget, const QString &name)
 {
+    installAccessibleWidgets(); // silent to screen readers
     widget->setObjectName(name);
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     widget->setAttribute(Qt::WA_NoSystemBackground);

@@ -1,6 +1,8 @@
 // A bordered label that shows a value (an address, a register's contents).
-// Screen readers announce it by its accessible name ("Dato LPT") followed by
-// its current value, which is kept as the accessible description.
+// It is a keyboard focus stop (Tab, not the mouse), drawn with a focus
+// rectangle while it has the focus, so that a screen reader reaches it:
+// there it is a read-only text field named by its accessible name ("Dato
+// LPT") whose text is the value.
 #pragma once
 
 #include <QLabel>
@@ -13,4 +15,10 @@ public:
     ValueBox(QWidget *parent, const QString &name, const QRect &geometry);
 
     void setValue(const QString &value);
+
+    // Where the value is drawn, within the box.
+    QRect textRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

@@ -76,8 +76,16 @@ def press(root, name):
 
 
 def value(root, name):
-    box = wait_for(f"box {name!r}", lambda: find(root, name, "label"))
-    return box.description
+    box = wait_for(f"box {name!r}", lambda: find(root, name, "text"))
+    return box.queryText().getText(0, -1)
+
+
+def find_all(root, predicate):
+    found = [root] if predicate(root) else []
+    for child in root:
+        if child is not None:
+            found += find_all(child, predicate)
+    return found
 
 
 def expect_values(root, names, expected, what):
@@ -93,7 +101,7 @@ DATA = ["Dato LPT", "Dato de control", "Dato de estado"]
 
 
 def visit(app):
-    main = window(app, "Departamento Orvandel", "filler")
+    main = window(app, "Departamento Orvandel", "frame")
     expect_values(main, ADDRESSES, ["378", "37A", "379"], "the detected addresses are shown")
     if "--smoke" in sys.argv:
         return
@@ -104,7 +112,11 @@ def visit(app):
     press(main, "Escribir")
     prompt = window(app, "Escritura byte de datos", "dialog")
     entry = wait_for("the prompt's entry", lambda: find(prompt, "Teclea un valor entre 0 y 255 - si no está en el rango se genera una excepcion-.", "text"))
-    check("the prompt offers 0", entry.queryText().getText(0, -1) == "0")
+    try:  # the entry is filled once the prompt is in front
+        wait_for("the prompt's 0", lambda: entry.queryText().getText(0, -1) == "0", timeout=5)
+        check("the prompt offers 0", True)
+    except TimeoutError:
+        check("the prompt offers 0", False, entry.queryText().getText(0, -1))
     entry.queryEditableText().setTextContents("85")
     press(prompt, "OK")
     expect_values(main, ["Dato LPT"], ["55"], "writing 85 shows 55 in the data box")
@@ -112,7 +124,39 @@ def visit(app):
     press(main, "Opciones")
     options = window(app, "Opciones", "dialog")
     choice = wait_for("the base list", lambda: find(options, "0x378", "combo box"))
-    check("the base list is described", choice.description == "Dirección base LPT1", choice.description)
+    labels = [target.name for relation in choice.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+    check("the base list is labelled by its caption", "Direccion base LPT1 :" in labels, labels)
+
+    strip = find(options, "Páginas de opciones", "page tab list")
+    check("the tab strip is named", strip is not None)
+    if strip is not None:
+        def selected_tabs():
+            return [tab.name for tab in strip if tab.getState().contains(pyatspi.STATE_SELECTED)]
+        check("the first tab is selected", selected_tabs() == ["Puerto LPT"], selected_tabs())
+        tab = find(strip, "Estado", "page tab")
+        actions = tab.queryAction()
+        actions.doAction(next(i for i in range(actions.nActions) if actions.getName(i) == "Press"))
+        try:
+            wait_for("the status tab selected", lambda: selected_tabs() == ["Estado"], timeout=5)
+            check("choosing a tab selects it, and only it", True)
+        except TimeoutError:
+            check("choosing a tab selects it, and only it", False, selected_tabs())
+        page = find(options, "BITS puerto estado", "panel")
+        check("the shown page is visible and showing", page is not None
+              and page.getState().contains(pyatspi.STATE_VISIBLE) and page.getState().contains(pyatspi.STATE_SHOWING))
+        status = value(options, "Contenido del registro de estado")
+        check("the status page's binary text is readable", status == "1111111", status)
+        tab = find(strip, "Puerto LPT", "page tab")
+        actions = tab.queryAction()
+        actions.doAction(next(i for i in range(actions.nActions) if actions.getName(i) == "Press"))
+        wait_for("the first page again", lambda: selected_tabs() == ["Puerto LPT"], timeout=5)
+
+    # Drawn lines and rectangles say nothing: no object is named after their page.
+    echoes = find_all(options, lambda o: o.name in ("BITS puerto control", "BITS puerto estado")
+                      and o.getRoleName() != "panel")
+    check("the drawn lines and rectangles are silent", not echoes, [o.getRoleName() for o in echoes])
     # Choose the next entry with the keyboard, as a blind student would: Tab
     # to the list, then Down.
     for _ in range(8):
@@ -139,7 +183,7 @@ def main():
     try:
         app = application(process.pid)
         visit(app)
-        press(window(app, "Departamento Orvandel", "filler"), "Salir")
+        press(window(app, "Departamento Orvandel", "frame"), "Salir")
         status = process.wait(timeout=WAIT)
         check("Salir ends the program with status 0", status == 0, f"status {status}")
     except TimeoutError as error:

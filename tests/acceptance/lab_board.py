@@ -38,7 +38,7 @@ def toggle(root, name):
 
 def visit(board_app, lptlab_app):
     board = at.wait_for("the board's window", lambda: next((w for w in board_app if w.name == BOARD_TITLE), None))
-    main = at.window(lptlab_app, "Departamento Orvandel", "filler")
+    main = at.window(lptlab_app, "Departamento Orvandel", "frame")
 
     at.press(main, "Leer")
     at.expect_values(main, at.DATA, ["0", "CC", "7F"], "with every switch high, status reads 7F")

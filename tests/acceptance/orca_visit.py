@@ -1,0 +1,214 @@
+#!/usr/bin/python3
+"""A blind student's visit to lptlab, by keyboard, with the real screen reader
+Orca listening; what Orca speaks is read from its debug log (the transcript).
+
+Usage: orca_visit.py PROGRAM ORCA_LOG
+
+Runs inside a D-Bus session and an X display with a window manager, with Orca
+already started and writing ORCA_LOG (see run_orca_visit.sh). The program runs
+on the library's simulated port (base 0x378: data 0, control CC, status 7F).
+
+Each step types its keys and then waits until Orca has spoken what the
+student must hear there, in that order, among what it spoke since the keys.
+Prints one line per step, the transcript of a failed step, and
+"N passed, N failed".
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+WAIT = 5  # seconds Orca may take to speak after a key
+SETTLE = 0.6  # seconds to listen for repeats after what was expected came
+
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?[\[{]")
+
+passed = 0
+failed = 0
+
+
+class Transcript:
+    """What Orca has spoken so far, read from its log as it grows."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.partial = ""
+        self.lines = []
+
+    def read(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as log:
+                log.seek(self.offset)
+                chunk = log.read()
+                self.offset = log.tell()
+        except FileNotFoundError:
+            return self.lines
+        text = self.partial + chunk
+        *complete, self.partial = text.split("\n")
+        for line in complete:
+            match = SPOKEN.search(line)
+            if match:
+                self.lines.append(match.group(1))
+        return self.lines
+
+
+def said(lines):
+    """What Orca spoke, one utterance after the other (it often pauses
+    between a control's name and its value)."""
+    return " | ".join(lines)
+
+
+def heard_in_order(lines, patterns):
+    """True when the patterns match what was spoken, each after the previous one."""
+    text, at = said(lines), 0
+    for pattern in patterns:
+        match = re.compile(pattern).search(text, at)
+        if not match:
+            return False
+        at = match.end()
+    return True
+
+
+def key(*keys):
+    for k in keys:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", k], check=True)
+        time.sleep(0.25)
+
+
+def step(transcript, what, keys, patterns, once=(), absent=(), timeout=WAIT):
+    """Types keys, then checks that Orca speaks every pattern in order; each
+    pattern in once is spoken exactly once, and none in absent is spoken."""
+    global passed, failed
+    start = len(transcript.read())
+    key(*keys)
+    end = time.time() + timeout
+    while time.time() < end and not heard_in_order(transcript.read()[start:], patterns):
+        time.sleep(0.1)
+    time.sleep(SETTLE)
+    spoken = transcript.read()[start:]
+    problems = []
+    if not heard_in_order(spoken, patterns):
+        problems.append(f"expected, in order: {patterns}")
+    for pattern in once:
+        count = len(re.findall(pattern, said(spoken)))
+        if count != 1:
+            problems.append(f"{pattern!r} spoken {count} times")
+    for pattern in absent:
+        if re.search(pattern, said(spoken)):
+            problems.append(f"{pattern!r} should not be spoken")
+    if problems:
+        failed += 1
+        print(f"FAIL: {what}: {'; '.join(problems)}")
+        for line in spoken:
+            print(f"    Orca: {line!r}")
+    else:
+        passed += 1
+        print(f"ok: {what}")
+        for line in spoken:
+            print(f"    Orca: {line!r}")
+
+
+def visit(transcript):
+    main = r"Departamento Orvandel frame"
+    step(transcript, "the main window is announced with its role", [], [main, r"Leer push button"])
+
+    # Tab order: the address boxes, the value boxes, then the four buttons.
+    for name, value in [("Escribir", None), ("Opciones", None), ("Salir", None),
+                        ("Dirección base LPT1", "378"), ("Dirección del registro de control", "37A"),
+                        ("Dirección del registro de estado", "379"),
+                        ("Dato LPT", "00"), ("Dato de control", "00"), ("Dato de estado", "00"),
+                        ("Leer", None)]:
+        heard = rf"{name} push button" if value is None else rf"{name}.*\b{value}\b"
+        step(transcript, f"Tab reaches {name}", ["Tab"], [heard])
+
+    # Where am I (keypad Enter) on a box, then Orca's read title (Insert+keypad Enter).
+    step(transcript, "where am I reads the box with its value", ["shift+Tab", "KP_Enter"],
+         [r"Dato de estado read only text\W+00\W*$"])
+    step(transcript, "read title says the main window's title", ["Insert+KP_Enter"], [r"Departamento Orvandel"])
+    step(transcript, "Tab back to Leer", ["Tab"], [r"Leer push button"])
+
+    values = [r"Dato LPT\W+0\b", r"Dato de control\W+CC\b", r"Dato de estado\W+7F\b"]
+    step(transcript, "Leer speaks the three new values", ["alt+l"], values, once=values)
+    # Flat review (keypad, Orca's desktop layout): the line with the focus,
+    # then the lines above it, each caption with its box.
+    step(transcript, "flat review reads each box beside its caption", ["KP_Up"] + ["KP_Home"] * 4,
+         [r"Leer Escribir Opciones Salir", r"Estado: 379 ESTADO 7F", r"Control: 37A",
+          r"Direccion hexadecimal de registros CONTROL CC", r"LPT 1: 378 LPT\s+0\b"])
+
+    step(transcript, "the write prompt speaks its title, then its message and entry", ["alt+e"],
+         [r"Escritura byte de datos dialog", r"Teclea un valor entre 0 y 255 .* text", r"\b0\b"])
+    written = [r"Dato LPT\W+55\b", r"Dato de control\W+CC\b", r"Dato de estado\W+7F\b"]
+    step(transcript, "after writing 85, the three new values", ["8", "5", "Return"],
+         [main] + written, once=written)
+
+    # Escribir has the focus: two Tabs to Opciones.
+    step(transcript, "Tab to Opciones", ["Tab", "Tab"], [r"Opciones push button"])
+    step(transcript, "the options dialog opens on its first tab",
+         ["space"], [r"Opciones dialog", r"Puerto LPT page tab.*Set Options for Default LPT Port Assignment"])
+    step(transcript, "Tab reaches the base list, labelled by its caption",
+         ["Tab"], [r"Direccion base LPT1 : combo box\W+0x378"])
+    step(transcript, "Down chooses the next base", ["Down"], [r"0x278"], once=[r"0x278"])
+    step(transcript, "Alt+Down opens the list", ["alt+Down"], [r"List with 3 items"])
+    step(transcript, "Down in the open list reads the next entry", ["Down"], [r"0x3BC"])
+    step(transcript, "Esc closes the list, which keeps its entry", ["Escape"],
+         [r"Direccion base LPT1 : combo box\W+0x278"])
+
+    step(transcript, "Ctrl+Tab shows the control page", ["ctrl+Tab"],
+         [r"Control\s+page tab.*Set Options for Control Register Bits"])
+    # The control register reads CC when the dialog opens: bits 2 and 3 set.
+    for bit, state in [(5, "not checked"), (4, "not checked"), (3, "checked"), (2, "checked"),
+                       (1, "not checked"), (0, "not checked")]:
+        step(transcript, f"Tab reaches control bit {bit}, {state}", ["Tab"],
+             [rf"Bit {bit} de control check box {state}"])
+
+    step(transcript, "Ctrl+Tab shows the status page", ["ctrl+Tab"],
+         [r"Estado page tab.*Set Options for Status Register Bits"])
+    step(transcript, "Tab reaches the status byte in binary", ["Tab"],
+         # Orca says a run of more than 4 equal characters as their count.
+         [r"Contenido del registro de estado.*(\b1111111\b|\b7 1 characters)"])
+    step(transcript, "Ctrl+Shift+Tab goes back to the control page", ["ctrl+shift+Tab"],
+         [r"Control\s+page tab"])
+
+    addresses = [r"Dirección base LPT1\W+278\b", r"Dirección del registro de control\W+27A\b",
+                 r"Dirección del registro de estado\W+279\b"]
+    step(transcript, "back in the main window, the new addresses", ["Escape"],
+         [main] + addresses, once=addresses)
+
+
+def main():
+    global failed
+    program, log = sys.argv[1], sys.argv[2]
+    transcript = Transcript(log)
+    # Orca greets once it is listening.
+    end = time.time() + 20
+    while time.time() < end and not any("Screen reader on" in line for line in transcript.read()):
+        time.sleep(0.1)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
+    # In a sanitizer build: the toolkit keeps a copy of each key event until the
+    # screen reader has seen it, and never frees those still waiting when the
+    # program ends (the releases of Alt+S). That is the toolkit's leak, not the
+    # program's, whose leaks the other tests look for.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON"):
+        env.pop(name, None)
+    process = subprocess.Popen([program], env=env)
+    try:
+        visit(transcript)
+        step(transcript, "Salir ends the program", ["alt+s"], [])
+        status = process.wait(timeout=10)
+        if status != 0:
+            failed += 1
+            print(f"FAIL: the program ended with status {status}")
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
