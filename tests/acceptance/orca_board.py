@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-WAIT = 5  # seconds Orca may take to speak after a key
+WAIT = 10  # seconds Orca may take to speak after a key (a busy machine, a sanitizer build)
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?\{")
 
 passed = 0
