@@ -84,36 +84,35 @@ QString spoken(std::initializer_list<const ValueBox *> boxes)
     return parts.join(QStringLiteral(", "));
 }
 
-// The prompt's entry is filled with `text`, selected, only once the prompt is
-// the active window: the toolkit selects the entry while the window is still
-// coming up, and a screen reader would say "0 selected" before the prompt's
-// title. Should the window manager never activate it, the entry is filled
-// shortly after it shows all the same.
-void fillOnceActive(QInputDialog &prompt, const QString &text)
+// The prompt's entry holds its 0 from the start, so Enter at once writes 0.
+// It is selected (typing replaces it) only once the prompt is the active
+// window: the toolkit would select it while the window is still coming up,
+// and a screen reader would say "0 selected" before the prompt's title.
+// Should the window manager never activate it, it is selected shortly after
+// it shows all the same.
+void selectOnceActive(QInputDialog &prompt)
 {
     auto *entry = prompt.findChild<QLineEdit *>();
     if (!entry)
         return;
-    auto fill = [entry, text] {
-        if (!entry->text().isEmpty() || entry->isModified())
-            return;
-        entry->setText(text);
-        entry->selectAll(); // typing replaces it
+    auto select = [entry] {
+        if (!entry->isModified())
+            entry->selectAll();
     };
     struct ActivationWatch : QObject {
-        std::function<void()> fill;
+        std::function<void()> select;
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (event->type() == QEvent::WindowActivate)
-                QTimer::singleShot(0, this, fill); // after the focus is reported
+                QTimer::singleShot(0, this, select); // after the focus is reported
             else if (event->type() == QEvent::Show)
-                QTimer::singleShot(500, this, fill);
+                QTimer::singleShot(500, this, select);
             return QObject::eventFilter(watched, event);
         }
     };
     auto *watch = new ActivationWatch;
     watch->setParent(&prompt);
-    watch->fill = fill;
+    watch->select = select;
     prompt.installEventFilter(watch);
 }
 
@@ -267,7 +266,8 @@ void frmPortMain::writeDataByte()
         QStringLiteral("Teclea un valor entre 0 y 255 - si no está en el rango se genera una excepcion-."));
     prompt.setOkButtonText(QStringLiteral("OK"));
     prompt.setCancelButtonText(QStringLiteral("Cancel"));
-    fillOnceActive(prompt, QStringLiteral("0"));
+    prompt.setTextValue(QStringLiteral("0"));
+    selectOnceActive(prompt);
     if (prompt.exec() != QDialog::Accepted)
         return;
 

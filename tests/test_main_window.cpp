@@ -155,10 +155,10 @@ void MainWindowTest::writePromptAsksForAByte()
     whenModalShows([&](QWidget *modal) {
         auto *prompt = qobject_cast<QInputDialog *>(modal);
         QVERIFY(prompt);
-        QTRY_VERIFY(!prompt->textValue().isEmpty()); // filled once the prompt is in front
+        entry = prompt->textValue(); // there from the start: Enter at once writes 0
+        QTRY_VERIFY(!prompt->findChild<QLineEdit *>()->selectedText().isEmpty()); // once in front
         title = prompt->windowTitle();
         label = prompt->labelText();
-        entry = prompt->textValue();
         selected = prompt->findChild<QLineEdit *>()->selectedText();
         ok = prompt->okButtonText();
         cancel = prompt->cancelButtonText();
@@ -179,7 +179,6 @@ void MainWindowTest::write(const QString &entry, bool cancel)
         auto *prompt = qobject_cast<QInputDialog *>(modal);
         QVERIFY(prompt);
         auto *field = prompt->findChild<QLineEdit *>();
-        QTRY_VERIFY(!field->text().isEmpty()); // the 0, once the prompt is in front
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, entry);

@@ -55,6 +55,36 @@ bool hasFocusIn(QWidget *window)
     return focused && focused->window() == window && window->isActiveWindow();
 }
 
+// A message for a window that does not have the focus yet: the first focus
+// change into the window delivers it. A window has at most one; a newer
+// message replaces an older one, which would be stale by then.
+class PendingNotice : public QObject {
+    Q_OBJECT
+public:
+    explicit PendingNotice(QWidget *window) : QObject(window)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this, window](QWidget *, QWidget *now) {
+            if (!now || now->window() != window)
+                return;
+            disconnect(qApp, nullptr, this, nullptr);
+            QPointer<QWidget> target = window;
+            QTimer::singleShot(0, window, [target, message = message] {
+                if (target)
+                    say(target, message);
+            });
+            setParent(nullptr); // a newer message starts a notice of its own
+            deleteLater();
+        });
+    }
+
+    QString message;
+};
+
+PendingNotice *pendingNoticeOf(QWidget *window)
+{
+    return window->findChild<PendingNotice *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 void announce(QWidget *window, const QString &message)
@@ -67,21 +97,15 @@ void announce(QWidget *window, const QString &message)
     QTimer::singleShot(0, window, [target, message] {
         if (!target)
             return;
+        PendingNotice *pending = pendingNoticeOf(target);
         if (hasFocusIn(target)) {
+            delete pending;
             say(target, message);
             return;
         }
-        // Not there yet: the first focus change into the window delivers it.
-        auto *wait = new QObject(target);
-        QObject::connect(qApp, &QApplication::focusChanged, wait, [target, message, wait](QWidget *, QWidget *now) {
-            if (!now || now->window() != target)
-                return;
-            wait->deleteLater();
-            QTimer::singleShot(0, target, [target, message] {
-                if (target)
-                    say(target, message);
-            });
-        });
+        if (!pending)
+            pending = new PendingNotice(target);
+        pending->message = message;
     });
 }
 

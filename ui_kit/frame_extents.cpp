@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -71,15 +72,19 @@ QMargins frameToCome(QWidget *window)
     xcb_flush(connection);
 
     // The window manager answers by setting _NET_FRAME_EXTENTS (left, right,
-    // top, bottom) on the window, normally within a few milliseconds.
+    // top, bottom) on the window, normally within a few milliseconds; a
+    // busy machine may take much longer.
     using namespace std::chrono;
-    const auto giveUp = steady_clock::now() + milliseconds(500);
+    const auto giveUp = steady_clock::now() + seconds(2);
     for (;;) {
         const auto values = cardinals(connection, id, extents, XCB_ATOM_CARDINAL);
         if (values.size() == 4)
             return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
-        if (steady_clock::now() > giveUp)
+        if (steady_clock::now() > giveUp) {
+            std::fprintf(stderr, "lptlab: the window manager did not tell the frame's size in time; "
+                                 "placing the window as if it had none\n");
             return {};
+        }
         std::this_thread::sleep_for(milliseconds(2));
     }
 }

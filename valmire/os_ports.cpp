@@ -23,8 +23,7 @@ std::optional<std::pair<uint16_t, uint16_t>> parseBaseAddr(const std::string &te
 std::vector<OsPort> listOsPorts(const std::string &procRoot)
 {
     std::vector<OsPort> ports;
-    std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(procRoot, error)) {
+    for (const fs::directory_entry &entry : folderEntries(procRoot)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("parport", 0) != 0 || name.size() == 7)
             continue;
@@ -51,7 +50,7 @@ std::vector<std::string> registeredDrivers(const OsPort &port, const std::string
     std::vector<std::string> drivers;
     std::error_code error;
     const fs::path folder = fs::path(procRoot) / ("parport" + std::to_string(port.number)) / "devices";
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
+    for (const fs::directory_entry &entry : folderEntries(folder)) {
         if (entry.is_directory(error))
             drivers.push_back(entry.path().filename().string());
     }

@@ -20,8 +20,7 @@ bool isNumber(const std::string &text)
 
 bool hasOpen(const fs::path &process, const std::string &device)
 {
-    std::error_code error;
-    for (const fs::directory_entry &fd : fs::directory_iterator(process / "fd", error)) {
+    for (const fs::directory_entry &fd : folderEntries(process / "fd")) {
         std::error_code linkError;
         if (fs::read_symlink(fd.path(), linkError) == device)
             return true;
@@ -35,8 +34,7 @@ std::vector<std::string> programsUsing(const std::string &device, const std::str
 {
     std::vector<std::string> programs;
     const std::string self = std::to_string(::getpid());
-    std::error_code error;
-    for (const fs::directory_entry &process : fs::directory_iterator(procRoot, error)) {
+    for (const fs::directory_entry &process : folderEntries(procRoot)) {
         const std::string pid = process.path().filename().string();
         if (!isNumber(pid) || pid == self || !hasOpen(process.path(), device))
             continue;

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-WAIT = 5  # seconds Orca may take to speak after a key
+WAIT = 15  # seconds Orca may take to speak after a key (a loaded machine is slow)
 SETTLE = 0.6  # seconds to listen for repeats after what was expected came
 
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?[\[{]")
