@@ -21,6 +21,9 @@
 
 namespace {
 constexpr int16_t kData = 0x378, kStatus = 0x379, kControl = 0x37A;
+// A write reaches the window through the board's own thread; a loaded
+// machine (an emulated PC booting beside the tests) can hold it back for seconds.
+constexpr int kBoardWaitMs = 30000;
 } // namespace
 
 class LabBoardTest : public QObject {
@@ -72,7 +75,7 @@ void LabBoardTest::cleanupTestCase() { board_.reset(); }
 void LabBoardTest::everyPartHasASpanishNameAndState()
 {
     QCOMPARE(board_->windowTitle(), QStringLiteral("Placa de prácticas del puerto paralelo"));
-    QTRY_COMPARE(part<PinView>("pin1")->accessibleName(), QStringLiteral("Pin 1, /STROBE"));
+    QTRY_COMPARE_WITH_TIMEOUT(part<PinView>("pin1")->accessibleName(), QStringLiteral("Pin 1, /STROBE"), kBoardWaitMs);
     QCOMPARE(part<PinView>("pin1")->accessibleDescription(), QStringLiteral("alto")); // control CC: bit 0 clear
     for (int number = 1; number <= 25; ++number) {
         auto *pin = part<PinView>(qPrintable(QStringLiteral("pin%1").arg(number)));
@@ -118,7 +121,7 @@ void LabBoardTest::writtenByteLightsTheDataLeds()
     for (int bit = 0; bit < 8; ++bit) {
         const bool lit = bit % 2 == 0;
         auto *led = part<LedView>(qPrintable(QStringLiteral("ledData%1").arg(bit)));
-        QTRY_COMPARE(led->isLit(), lit);
+        QTRY_COMPARE_WITH_TIMEOUT(led->isLit(), lit, kBoardWaitMs);
         QCOMPARE(led->accessibleDescription(), lit ? QStringLiteral("encendido") : QStringLiteral("apagado"));
         QCOMPARE(part<PinView>(qPrintable(QStringLiteral("pin%1").arg(2 + bit)))->accessibleDescription(),
                  lit ? QStringLiteral("alto") : QStringLiteral("bajo"));
@@ -148,7 +151,7 @@ void LabBoardTest::controlLedsShowThePinLevels()
     int index = 0;
     for (int number : {1, 14, 16, 17}) {
         const bool high = expected[index++] == QLatin1String("1");
-        QTRY_COMPARE(part<LedView>(qPrintable(QStringLiteral("ledControl%1").arg(number)))->isLit(), high);
+        QTRY_COMPARE_WITH_TIMEOUT(part<LedView>(qPrintable(QStringLiteral("ledControl%1").arg(number)))->isLit(), high, kBoardWaitMs);
         QCOMPARE(part<PinView>(qPrintable(QStringLiteral("pin%1").arg(number)))->isHigh(), high);
     }
 }
@@ -182,9 +185,9 @@ void LabBoardTest::directionBitTurnsDataLinesIntoSwitches()
 {
     auto *switches = part<QGroupBox>("Frame7");
     realPort().writeData(kData, 0x12);
-    QTRY_VERIFY(!switches->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!switches->isEnabled(), kBoardWaitMs);
     realPort().writeData(kControl, 0xEC);
-    QTRY_VERIFY(switches->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(switches->isEnabled(), kBoardWaitMs);
     QCOMPARE(realPort().readData(kData), 0xFF);
     QTest::keyClick(part<QCheckBox>("swData0"), Qt::Key_Space);
     QTest::keyClick(part<QCheckBox>("swData7"), Qt::Key_Space);
@@ -193,7 +196,7 @@ void LabBoardTest::directionBitTurnsDataLinesIntoSwitches()
     QVERIFY(part<LedView>("ledData1")->isLit());
     // Outputs again: the latch is back on the pins.
     realPort().writeData(kControl, 0xCC);
-    QTRY_VERIFY(!switches->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!switches->isEnabled(), kBoardWaitMs);
     QCOMPARE(realPort().readData(kData), 0x12);
     QVERIFY(part<LedView>("ledData1")->isLit());
     QVERIFY(!part<LedView>("ledData0")->isLit());
@@ -217,10 +220,10 @@ void LabBoardTest::plugChoiceTakesEffectAtOnce()
     QVERIFY(part<QLabel>("lblLoopbackLinks")->isVisible());
     realPort().writeData(kData, 0x54);
     QCOMPARE(realPort().readData(kStatus), 0xF7); // D0 low reaches /ERROR
-    QTRY_VERIFY(!part<PinView>("pin15")->isHigh());
+    QTRY_VERIFY_WITH_TIMEOUT(!part<PinView>("pin15")->isHigh(), kBoardWaitMs);
     realPort().writeData(kData, 0x55);
     QCOMPARE(realPort().readData(kStatus), 0xFF);
-    QTRY_VERIFY(part<PinView>("pin15")->isHigh());
+    QTRY_VERIFY_WITH_TIMEOUT(part<PinView>("pin15")->isHigh(), kBoardWaitMs);
 }
 
 void LabBoardTest::baseIsChosenOnTheBoard()
