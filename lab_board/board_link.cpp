@@ -83,11 +83,6 @@ void BoardLink::stopWatching()
 
 void BoardLink::showWrites()
 {
-    const uint8_t latch = pins().dataLatch.load(std::memory_order_acquire);
-    const uint8_t control = pins().control.load(std::memory_order_acquire);
-    if (latch == lastLatch_ && control == lastControl_)
-        return;
-    lastLatch_ = latch;
-    lastControl_ = control;
+    // At most once per frame: the window reads the pins afresh.
     emit changed();
 }

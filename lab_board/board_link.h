@@ -52,6 +52,4 @@ private:
     uint16_t base_ = 0;
     std::thread watcher_;
     std::atomic<bool> watching_{false};
-    uint8_t lastLatch_ = 0;
-    uint8_t lastControl_ = 0;
 };
