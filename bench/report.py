@@ -90,6 +90,9 @@ startup("offscreen")
 # other virtual displays).
 startup("xcb", prefix=("xvfb-run", "-a", "-n", os.environ.get("BENCH_DISPLAY", "99"), "-s", "-screen 0 1024x768x24"))
 register_path()
+sys.path.insert(0, here)
+from board_report import board_attached  # noqa: E402
+board_attached(bin_dir, row)
 ppdev()
 
 widths = [max(len(str(r[i])) for r in rows + [("figure", "value", "floor", "ratio", "target", "holds")]) for i in range(6)]

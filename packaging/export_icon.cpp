@@ -1,5 +1,5 @@
-// Build tool: writes the program's icon as PNG files at the sizes a desktop
-// icon theme asks for. Usage: export_icon ICON OUTPUT_DIR SIZE...
+// Build tool: writes a program's icon as PNG files at the sizes a desktop
+// icon theme asks for, named NAME.png. Usage: export_icon ICON NAME OUTPUT_DIR SIZE...
 #include <QGuiApplication>
 #include <QDir>
 #include <QImage>
@@ -8,8 +8,8 @@
 
 int main(int argc, char *argv[])
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: export_icon ICON OUTPUT_DIR SIZE...\n");
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: export_icon ICON NAME OUTPUT_DIR SIZE...\n");
         return 2;
     }
     QGuiApplication app(argc, argv);
@@ -18,13 +18,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "export_icon: cannot read %s\n", argv[1]);
         return 1;
     }
-    for (int i = 3; i < argc; ++i) {
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    for (int i = 4; i < argc; ++i) {
         const int size = QString::fromLatin1(argv[i]).toInt();
         // The icon is pixel art: whole-number enlargements keep its pixels sharp.
         const auto mode = size % icon.width() == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
-        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[3])).arg(size);
         QDir().mkpath(folder);
-        if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, mode).save(folder + QStringLiteral("/lptlab.png"))) {
+        if (!icon.scaled(size, size, Qt::IgnoreAspectRatio, mode).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) {
             std::fprintf(stderr, "export_icon: cannot write %s\n", qPrintable(folder));
             return 1;
         }

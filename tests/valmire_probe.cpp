@@ -3,6 +3,7 @@
 //   bios SEG:OFF    GetLPT1Addr(SEG, OFF), in hex
 //   r ADDR          ReadData(ADDR), in hex
 //   w ADDR=VALUE    WriteData(ADDR, VALUE)
+//   wait            waits for a line on stdin (the test changes the world meanwhile)
 // Numbers are C literals (0x378, 888, -12272). Used by the library's tests,
 // which need a fresh process for each environment.
 #include "port_library.h"
@@ -18,14 +19,22 @@ int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text,
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V]...\n");
+        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | wait]...\n");
         return 2;
     }
     PortLibrary port({QString::fromLocal8Bit(argv[1])});
     try {
-        for (int i = 2; i + 1 < argc; i += 2) {
+        for (int i = 2; i < argc; i += 2) {
             const char *op = argv[i];
-            const char *arg = argv[i + 1];
+            if (std::strcmp(op, "wait") == 0) {
+                std::fflush(stdout);
+                char line[16];
+                if (!std::fgets(line, sizeof line, stdin))
+                    return 1;
+                --i;
+                continue;
+            }
+            const char *arg = i + 1 < argc ? argv[i + 1] : "";
             const char *sep = std::strpbrk(arg, ":=");
             if (std::strcmp(op, "bios") == 0 && sep)
                 std::printf("%X\n", static_cast<uint16_t>(port.getLpt1Addr(number(arg), number(sep + 1))));

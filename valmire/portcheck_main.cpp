@@ -2,12 +2,15 @@
 // or student: which ports the kernel knows, whether this user can use each
 // and why not, what the BIOS recorded, and what the library would pick.
 // Exit status 0 when a port can be used.
+#include "backend_choice.h"
 #include "bios_data_area.h"
+#include "lab_board_report.h"
 #include "os_ports.h"
 #include "port_claim.h"
 #include "raw_port.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace valmire;
@@ -61,6 +64,12 @@ int main(int argc, char *argv[])
         std::printf(" LPT%d 0x%X%s", n, *word, n < 3 ? "," : "");
     }
     std::printf("\n");
+
+    // The simulated port's base as the library reads it (a bad value is the library's to explain).
+    const char *simBase = std::getenv("VALMIRE_SIM_BASE");
+    const uint16_t base = simBase && *simBase ? parseAddress(simBase).value_or(0x378) : 0x378;
+    if (base != 0)
+        std::printf("%s\n", describeLabBoard(base).c_str());
 
     if (!firstUsable.empty()) {
         std::printf("VALMIRE_PORT=auto would use ppdev on %s.\n", firstUsable.c_str());

@@ -7,53 +7,39 @@
 
 namespace valmire {
 
-namespace {
-// The pin level of one signal (in its own bit position) as another bit.
-constexpr uint8_t route(bool high, uint8_t toBit) { return high ? toBit : 0; }
-} // namespace
-
-SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), plug_(plug) {}
+SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), plug_(plug), board_(base)
+{
+    own_.plug.store(static_cast<uint8_t>(plug));
+}
 
 bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 {
     return address == static_cast<uint16_t>(base_ + offset);
 }
 
-uint8_t SimulatedPort::statusPinLevels() const
-{
-    if (plug_ == SimulatedPlug::None)
-        return status::kPinMask; // pulled high
-
-    const uint8_t outPins = controlToPins(control_);
-    const bool d0 = (dataLatch_ & 0x01) != 0;
-    return route(outPins & control::kStrobe, status::kSelect)     // pin 1  -> 13
-         | route(d0, status::kError)                              // pin 2  -> 15
-         | route(outPins & control::kInit, status::kAck)          // pin 16 -> 10
-         | route(outPins & control::kSelectIn, status::kBusy)     // pin 17 -> 11
-         | route(outPins & control::kAutoFeed, status::kPaperEnd); // pin 14 -> 12
-}
-
 uint8_t SimulatedPort::readRegister(uint16_t address)
 {
-    if (isRegister(address, kDataOffset)) {
-        // With the direction bit set the data lines are inputs; nothing
-        // drives them (the loopback plug leaves pins 3-9 open).
-        return (control_ & control::kDirection) ? kEmptyBus : dataLatch_;
-    }
+    if (isRegister(address, kDataOffset))
+        return dataPinLevels(board_.pins(own_).load());
     if (isRegister(address, kStatusOffset))
-        return pinsToStatus(statusPinLevels());
+        return pinsToStatus(statusPinLevels(board_.pins(own_).load()));
     if (isRegister(address, kControlOffset))
-        return control_ | control::kUnusedHigh;
+        return board_.pins(own_).control.load(std::memory_order_acquire) | control::kUnusedHigh;
     return kEmptyBus;
 }
 
 void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
 {
-    if (isRegister(address, kDataOffset))
-        dataLatch_ = value;
-    else if (isRegister(address, kControlOffset))
-        control_ = value & control::kWritable;
-    // The status register is read-only; other addresses have nothing behind them.
+    const bool data = isRegister(address, kDataOffset);
+    if (!data && !isRegister(address, kControlOffset))
+        return; // the status register is read-only; other addresses have nothing behind them
+    SharedPins &pins = board_.pins(own_);
+    if (data)
+        pins.dataLatch.store(value, std::memory_order_release);
+    else
+        pins.control.store(value & control::kWritable, std::memory_order_release);
+    if (&pins != &own_)
+        pins.noteWrite();
 }
 
 uint16_t SimulatedPort::biosWord(uint32_t physical) const

@@ -1,17 +1,15 @@
 // A parallel port that exists only in memory and behaves like a real SPP
 // port, so that the exercise can be done on a PC without one. Its BIOS data
-// area records it as LPT1 and nothing else.
+// area records it as LPT1 and nothing else. While the lab board program runs
+// for its base, the pins (and the data latch) are the board's; otherwise the
+// port's own, with the plug the environment names.
 #pragma once
 
+#include "board_attachment.h"
+#include "connector.h"
 #include "port_backend.h"
 
 namespace valmire {
-
-// What is plugged into the simulated connector.
-enum class SimulatedPlug {
-    None,     // nothing attached: every input pin pulled high
-    Loopback, // the standard PC loopback plug (1-13, 2-15, 16-10, 17-11, 14-12)
-};
 
 class SimulatedPort final : public PortBackend {
 public:
@@ -25,13 +23,11 @@ public:
 private:
     // Which register an address names, if any.
     bool isRegister(uint16_t address, uint16_t offset) const;
-    // Levels of the status input pins, in status-bit positions.
-    uint8_t statusPinLevels() const;
 
     uint16_t base_;
     SimulatedPlug plug_;
-    uint8_t dataLatch_ = 0x00;
-    uint8_t control_ = 0xCC; // /INIT and /SELECT IN high, as after a reset
+    SharedPins own_;
+    BoardAttachment board_;
 };
 
 } // namespace valmire

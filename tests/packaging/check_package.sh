@@ -59,10 +59,12 @@ dpkg-deb -x "$deb" "$work/unpacked"
 for entry in "$work"/unpacked/usr/share/applications/*.desktop; do
     check "the desktop entry $(basename "$entry") is valid" desktop-file-validate "$entry"
 done
-check "the icon is in the hicolor theme" test -s "$work/unpacked/usr/share/icons/hicolor/32x32/apps/lptlab.png"
+for icon in lptlab lptlab-board; do
+    check "the icon $icon is in the hicolor theme" test -s "$work/unpacked/usr/share/icons/hicolor/32x32/apps/$icon.png"
+done
 mapfile -t commands < <(ls "$work/unpacked/usr/bin")
-check "lptlab and lptlab-portcheck are commands (${commands[*]})" \
-    test -x "$work/unpacked/usr/bin/lptlab" -a -x "$work/unpacked/usr/bin/lptlab-portcheck"
+check "lptlab, lptlab-board and lptlab-portcheck are commands (${commands[*]})" \
+    test -x "$work/unpacked/usr/bin/lptlab" -a -x "$work/unpacked/usr/bin/lptlab-board" -a -x "$work/unpacked/usr/bin/lptlab-portcheck"
 
 # Only where no lptlab is on the machine (its configuration files may be).
 if [ "$(id -u)" -eq 0 ] && [[ "$state_before" =~ ^(not-installed|config-files)$ ]]; then

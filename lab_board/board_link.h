@@ -1,0 +1,55 @@
+// The board's side of the simulated port: owns the shared board file for
+// its base, keeps it alive, and notices what the program writes. A small
+// thread sleeps until the library wakes it with a write (or until the next
+// heartbeat is due, ten times a second), then has the window show it, at
+// most once per screen frame; an idle board costs next to nothing.
+#pragma once
+
+#include "board_file.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// A base as the board shows it: 0x378, 0xD010.
+QString baseText(uint16_t base);
+
+class BoardLink : public QObject {
+    Q_OBJECT
+public:
+    explicit BoardLink(QObject *parent = nullptr);
+    ~BoardLink() override;
+
+    // Serves the simulated port at base; false with the reason in Spanish
+    // (the English one goes to stderr) when it cannot: the board then works
+    // on its own, attached to nothing. The plug and switches carry over.
+    bool attach(uint16_t base, QString *whyNot);
+    bool attached() const { return file_ != nullptr; }
+    uint16_t base() const { return base_; }
+
+    valmire::ConnectorState state() const { return pins().load(); }
+    void setPlug(valmire::SimulatedPlug plug);
+    // Sets the level of the input pins in mask (status-bit positions / data bits).
+    void setStatusSwitches(uint8_t mask, bool high);
+    void setDataSwitches(uint8_t mask, bool high);
+
+signals:
+    void changed();
+
+private:
+    void startWatching();
+    void stopWatching();
+    void showWrites();
+    const valmire::SharedPins &pins() const { return file_ ? file_->pins() : own_; }
+    valmire::SharedPins &pins() { return file_ ? file_->pins() : own_; }
+    static void setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high);
+
+    std::unique_ptr<valmire::OwnedBoardFile> file_;
+    valmire::SharedPins own_;
+    uint16_t base_ = 0;
+    std::thread watcher_;
+    std::atomic<bool> watching_{false};
+};

@@ -1,0 +1,255 @@
+#include "frm_lab_board.h"
+
+#include "backend_choice.h"
+#include "connector_view.h"
+#include "led_view.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace valmire;
+
+namespace {
+
+QString levelText(bool high) { return high ? QStringLiteral("alto") : QStringLiteral("bajo"); }
+
+QString signal(const PinInfo &pin) { return QLatin1String(pin.signal); }
+
+// The LEDs of the data byte, D7 on the left, as the byte is written.
+int dataBitOfColumn(int column) { return 7 - column; }
+
+} // namespace
+
+frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmLabBoard"));
+    setWindowTitle(QStringLiteral("Placa de prácticas del puerto paralelo"));
+    // Its size is fixed by its contents: nothing to maximise.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildBase());
+    layout->addWidget(buildPlug());
+    layout->addWidget(buildConnector());
+    auto *leds = new QHBoxLayout;
+    leds->addWidget(buildDataLeds(), 2);
+    leds->addWidget(buildControlLeds(), 1);
+    layout->addLayout(leds);
+    layout->addWidget(buildStatusSwitches());
+    layout->addWidget(buildDataSwitches());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(&link_, &BoardLink::changed, this, &frmLabBoard::refresh);
+    baseBox_->setCurrentText(baseText(base));
+    chooseBase();
+}
+
+QGroupBox *frmLabBoard::buildBase()
+{
+    auto *group = new QGroupBox(QStringLiteral("Puerto simulado"), this);
+    group->setObjectName(QStringLiteral("Frame1"));
+    auto *row = new QHBoxLayout(group);
+    auto *caption = new QLabel(QStringLiteral("&Dirección base:"), group);
+    baseBox_ = new QComboBox(group);
+    baseBox_->setObjectName(QStringLiteral("cmboBoardBase"));
+    baseBox_->setEditable(true);
+    baseBox_->setInsertPolicy(QComboBox::NoInsert);
+    baseBox_->addItems({QStringLiteral("0x378"), QStringLiteral("0x278"), QStringLiteral("0x3BC")});
+    baseBox_->setAccessibleName(QStringLiteral("Dirección base de la placa"));
+    caption->setBuddy(baseBox_);
+    connect(baseBox_, &QComboBox::activated, this, &frmLabBoard::chooseBase);
+    connect(baseBox_->lineEdit(), &QLineEdit::returnPressed, this, &frmLabBoard::chooseBase);
+    attachState_ = new QLabel(group);
+    attachState_->setObjectName(QStringLiteral("lblAttachState"));
+    attachState_->setWordWrap(true);
+    row->addWidget(caption);
+    row->addWidget(baseBox_);
+    row->addWidget(attachState_, 1);
+    return group;
+}
+
+QGroupBox *frmLabBoard::buildPlug()
+{
+    auto *group = new QGroupBox(QStringLiteral("Conectado al puerto"), this);
+    group->setObjectName(QStringLiteral("Frame2"));
+    auto *row = new QHBoxLayout(group);
+    auto *choice = new QButtonGroup(group);
+    const struct {
+        SimulatedPlug plug;
+        const char *name;
+        QString caption;
+    } options[] = {
+        {SimulatedPlug::None, "plugNone", QStringLiteral("&Nada")},
+        {SimulatedPlug::LedBoard, "plugLedBoard", QStringLiteral("Placa de &LEDs e interruptores")},
+        {SimulatedPlug::Loopback, "plugLoopback", QStringLiteral("Clavija de &bucle (loopback)")},
+    };
+    for (const auto &option : options) {
+        auto *button = new QRadioButton(option.caption, group);
+        button->setObjectName(QLatin1String(option.name));
+        choice->addButton(button, static_cast<int>(option.plug));
+        plugs_[static_cast<std::size_t>(option.plug)] = button;
+        row->addWidget(button);
+    }
+    connect(choice, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            link_.setPlug(static_cast<SimulatedPlug>(id));
+    });
+    return group;
+}
+
+QGroupBox *frmLabBoard::buildConnector()
+{
+    auto *group = new QGroupBox(QStringLiteral("Conector del PC: 25 pines, vista de frente"), this);
+    group->setObjectName(QStringLiteral("Frame3"));
+    auto *column = new QVBoxLayout(group);
+    connector_ = new ConnectorView(group);
+    links_ = new QLabel(QStringLiteral("Enlaces de la clavija de bucle: 1 con 13, 2 con 15, 16 con 10, 17 con 11, 14 con 12"), group);
+    links_->setObjectName(QStringLiteral("lblLoopbackLinks"));
+    QSizePolicy keepRoom = links_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    links_->setSizePolicy(keepRoom);
+    column->addWidget(connector_, 0, Qt::AlignHCenter);
+    column->addWidget(links_);
+    return group;
+}
+
+QGroupBox *frmLabBoard::buildDataLeds()
+{
+    dataLedGroup_ = new QGroupBox(QStringLiteral("LEDs de datos (pines 2 a 9)"), this);
+    dataLedGroup_->setObjectName(QStringLiteral("Frame4"));
+    auto *row = new QHBoxLayout(dataLedGroup_);
+    for (int column = 0; column < 8; ++column) {
+        const int bit = dataBitOfColumn(column);
+        const PinInfo &pin = pins::byNumber(2 + bit);
+        auto *led = new LedView(QStringLiteral("ledData%1").arg(bit), signal(pin),
+                                QStringLiteral("LED %1, pin %2").arg(signal(pin)).arg(pin.number), dataLedGroup_);
+        dataLeds_[static_cast<std::size_t>(bit)] = led;
+        row->addWidget(led);
+    }
+    return dataLedGroup_;
+}
+
+QGroupBox *frmLabBoard::buildControlLeds()
+{
+    controlLedGroup_ = new QGroupBox(QStringLiteral("LEDs de control"), this);
+    controlLedGroup_->setObjectName(QStringLiteral("Frame5"));
+    auto *row = new QHBoxLayout(controlLedGroup_);
+    std::size_t index = 0;
+    for (int number : pins::kControlPins) {
+        const PinInfo &pin = pins::byNumber(number);
+        auto *led = new LedView(QStringLiteral("ledControl%1").arg(number), QStringLiteral("%1 (%2)").arg(signal(pin)).arg(number),
+                                QStringLiteral("LED %1, pin %2").arg(signal(pin)).arg(number), controlLedGroup_);
+        controlLeds_[index++] = led;
+        row->addWidget(led);
+    }
+    return controlLedGroup_;
+}
+
+QCheckBox *frmLabBoard::makeSwitch(const PinInfo &pin, QWidget *parent)
+{
+    auto *box = new QCheckBox(parent);
+    box->setAccessibleName(QStringLiteral("Interruptor %1, pin %2").arg(signal(pin)).arg(pin.number));
+    return box;
+}
+
+QGroupBox *frmLabBoard::buildStatusSwitches()
+{
+    statusSwitchGroup_ = new QGroupBox(QStringLiteral("Interruptores de estado (marcado: pin a nivel alto)"), this);
+    statusSwitchGroup_->setObjectName(QStringLiteral("Frame6"));
+    auto *row = new QHBoxLayout(statusSwitchGroup_);
+    std::size_t index = 0;
+    for (int number : pins::kStatusPins) {
+        const PinInfo &pin = pins::byNumber(number);
+        QCheckBox *box = makeSwitch(pin, statusSwitchGroup_);
+        box->setObjectName(QStringLiteral("swStatus%1").arg(number));
+        connect(box, &QCheckBox::toggled, this, [this, &pin](bool high) { link_.setStatusSwitches(pin.bit, high); });
+        statusSwitches_[index++] = box;
+        row->addWidget(box);
+    }
+    return statusSwitchGroup_;
+}
+
+QGroupBox *frmLabBoard::buildDataSwitches()
+{
+    dataSwitchGroup_ = new QGroupBox(QStringLiteral("Interruptores de datos (entradas mientras el bit 5 de control vale 1)"), this);
+    dataSwitchGroup_->setObjectName(QStringLiteral("Frame7"));
+    auto *row = new QHBoxLayout(dataSwitchGroup_);
+    for (int column = 0; column < 8; ++column) {
+        const int bit = dataBitOfColumn(column);
+        const PinInfo &pin = pins::byNumber(2 + bit);
+        QCheckBox *box = makeSwitch(pin, dataSwitchGroup_);
+        box->setObjectName(QStringLiteral("swData%1").arg(bit));
+        connect(box, &QCheckBox::toggled, this, [this, &pin](bool high) { link_.setDataSwitches(pin.bit, high); });
+        dataSwitches_[static_cast<std::size_t>(bit)] = box;
+        row->addWidget(box);
+    }
+    return dataSwitchGroup_;
+}
+
+void frmLabBoard::chooseBase()
+{
+    const auto base = parseAddress(baseBox_->currentText().trimmed().toStdString());
+    if (!base || *base == 0) {
+        attachState_->setText(QStringLiteral("«%1» no es una dirección: escriba por ejemplo 0x378.")
+                                  .arg(baseBox_->currentText()));
+        return;
+    }
+    if (link_.attached() && link_.base() == *base)
+        return;
+    QString whyNot;
+    if (link_.attach(*base, &whyNot))
+        attachState_->setText(QStringLiteral("Conectada al puerto simulado en %1.").arg(baseText(*base)));
+    else
+        attachState_->setText(QStringLiteral("Sin conectar: %1.").arg(whyNot));
+    baseBox_->setCurrentText(baseText(*base));
+}
+
+void frmLabBoard::refresh()
+{
+    const ConnectorState state = link_.state();
+    connector_->showState(state);
+    links_->setVisible(state.plug == SimulatedPlug::Loopback);
+    // Tab reaches the plug that is in, as in any group of options; the arrow keys choose another.
+    for (QRadioButton *plug : plugs_) {
+        const bool in = plug == plugs_[static_cast<std::size_t>(state.plug)];
+        const QSignalBlocker quiet(plug);
+        plug->setChecked(in);
+        plug->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+    // LEDs and switches are on the lab board: dark and out of reach unless it is plugged in.
+    const bool board = state.plug == SimulatedPlug::LedBoard;
+    for (QGroupBox *group : {dataLedGroup_, controlLedGroup_, statusSwitchGroup_})
+        group->setEnabled(board);
+    dataSwitchGroup_->setEnabled(board && (state.control & control::kDirection));
+    for (int bit = 0; bit < 8; ++bit)
+        dataLeds_[static_cast<std::size_t>(bit)]->setLit(board && pins::isHigh(pins::byNumber(2 + bit), state));
+    std::size_t index = 0;
+    for (int number : pins::kControlPins)
+        controlLeds_[index++]->setLit(board && pins::isHigh(pins::byNumber(number), state));
+
+    auto showSwitch = [](QCheckBox *box, const PinInfo &pin, bool high) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(high);
+        box->setText(QStringLiteral("%1 (pin %2): %3").arg(signal(pin)).arg(pin.number).arg(levelText(high)));
+        box->setAccessibleDescription(levelText(high));
+    };
+    index = 0;
+    for (int number : pins::kStatusPins) {
+        const PinInfo &pin = pins::byNumber(number);
+        showSwitch(statusSwitches_[index++], pin, state.statusSwitches & pin.bit);
+    }
+    for (int bit = 0; bit < 8; ++bit) {
+        const PinInfo &pin = pins::byNumber(2 + bit);
+        showSwitch(dataSwitches_[static_cast<std::size_t>(bit)], pin, state.dataSwitches & pin.bit);
+    }
+}

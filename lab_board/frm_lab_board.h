@@ -1,0 +1,57 @@
+// The lab board's window: the base it serves, what is plugged into the
+// port, the connector with every pin's level, and the LED-and-switch board:
+// LEDs on the data and control outputs, switches on the status inputs, and
+// on the data lines while control bit 5 makes them inputs.
+#pragma once
+
+#include "board_link.h"
+#include "pin_table.h"
+
+#include <QWidget>
+
+#include <array>
+
+class ConnectorView;
+class LedView;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+class frmLabBoard : public QWidget {
+    Q_OBJECT
+public:
+    // Serves base at once (0x378 unless told otherwise).
+    explicit frmLabBoard(uint16_t base = 0x378, QWidget *parent = nullptr);
+
+    BoardLink &link() { return link_; }
+
+private:
+    QGroupBox *buildBase();
+    QGroupBox *buildPlug();
+    QGroupBox *buildConnector();
+    QGroupBox *buildDataLeds();
+    QGroupBox *buildControlLeds();
+    QGroupBox *buildStatusSwitches();
+    QGroupBox *buildDataSwitches();
+    QCheckBox *makeSwitch(const PinInfo &pin, QWidget *parent);
+
+    void chooseBase();
+    void refresh();
+
+    BoardLink link_;
+    QComboBox *baseBox_ = nullptr;
+    QLabel *attachState_ = nullptr;
+    std::array<QRadioButton *, 3> plugs_{};
+    ConnectorView *connector_ = nullptr;
+    QLabel *links_ = nullptr;
+    QGroupBox *dataLedGroup_ = nullptr;
+    QGroupBox *controlLedGroup_ = nullptr;
+    QGroupBox *statusSwitchGroup_ = nullptr;
+    QGroupBox *dataSwitchGroup_ = nullptr;
+    std::array<LedView *, 8> dataLeds_{};
+    std::array<LedView *, 4> controlLeds_{};
+    std::array<QCheckBox *, 5> statusSwitches_{};
+    std::array<QCheckBox *, 8> dataSwitches_{};
+};

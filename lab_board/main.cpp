@@ -1,0 +1,17 @@
+// lptlab-board: the lab board for the simulated parallel port, beside lptlab.
+#include "frm_lab_board.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lptlab-board"));
+    QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));
+    const QIcon icon(QStringLiteral(":/lab_board_icon.xpm"));
+    QApplication::setWindowIcon(icon);
+    frmLabBoard board;
+    board.show();
+    return app.exec();
+}
