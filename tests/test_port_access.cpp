@@ -87,6 +87,10 @@ void PortAccessTest::simulatedPort_data()
                                           << "378 378 378 0";
     QTest::newRow("negative base is its 16-bit form")
         << QStringList{"VALMIRE_SIM_BASE=-5"} << words("bios 64:8 w -5=0x42 r -5 r -4") << "FFFB 42 7F";
+    // At the top of the range the port has no status or control register:
+    // nothing wraps round to I/O addresses 0 and 1.
+    QTest::newRow("base at the top, no wrap")
+        << QStringList{"VALMIRE_SIM_BASE=-1"} << words("w -1=0x42 r -1 w 1=0x00 r 0 r 1") << "42 FF FF";
 
     // Reset values: data 00, status 7F (nothing attached), control CC.
     QTest::newRow("reset") << QStringList{} << words("r 0x378 r 0x379 r 0x37A") << "0 7F CC";

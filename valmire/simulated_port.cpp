@@ -14,7 +14,7 @@ SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), p
 
 bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 {
-    return address == static_cast<uint16_t>(base_ + offset);
+    return registerOffset(base_, address) == offset; // no wrap past 0xFFFF
 }
 
 uint8_t SimulatedPort::readRegister(uint16_t address)
