@@ -12,34 +12,7 @@ board=$(realpath "$1")
 probe=$(realpath "$2")
 library=$(realpath "$3")
 
-scratch=$(mktemp -d)
-trap '[ -n "${KEEP_ORCA_LOG:-}" ] && cp "$scratch/orca.log" "$KEEP_ORCA_LOG"; rm -rf "$scratch"' EXIT
-home="$scratch/home"
-mkdir -p "$home/.config/speech-dispatcher" "$home/.local/share" "$home/.cache" "$scratch/runtime" "$scratch/orca"
-chmod 700 "$scratch/runtime"
-cat >"$home/.asoundrc" <<'ALSA'
-pcm.!default { type null }
-ctl.!default { type hw card 0 }
-ALSA
-cat >"$home/.config/speech-dispatcher/speechd.conf" <<'SPEECHD'
-AudioOutputMethod "alsa"
-AudioALSADevice "default"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-Timeout 5
-SPEECHD
-cat >"$scratch/orca/orca-customizations.py" <<'ORCA'
-# The debug log is the transcript the test reads while Orca runs.
-import orca.debug
-if orca.debug.debugFile:
-    orca.debug.debugFile.reconfigure(line_buffering=True)
-ORCA
-
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$scratch/runtime" GSETTINGS_BACKEND=memory \
-    LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=
-export ORCA_PREFS="$scratch/orca" ORCA_LOG="$scratch/orca.log"
-unset SPEECHD_ADDRESS
+source "$here/orca_home.sh"
 
 status=0
 # orca_board.py starts Orca itself, to start it again should it hang on the
@@ -51,7 +24,5 @@ timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c 
     exit $status
 ' "$here" "$board" "$probe" "$library" 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) || status=$?
 
-# speech-dispatcher outlives its client for a few seconds; stop ours now.
-pidfile="$scratch/runtime/speech-dispatcher/pid/speech-dispatcher.pid"
-[ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+stop_speech_dispatcher
 exit $status
