@@ -14,30 +14,12 @@ import subprocess
 import sys
 import time
 
+from orca_session import start_orca, stop_orca
+
 WAIT = 10  # seconds Orca may take to speak after a key (a busy machine, a sanitizer build)
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?\{")
 
 passed = 0
 failed = 0
-
-
-class Transcript:
-    """What Orca has spoken so far, read from its log as it grows."""
-
-    def __init__(self, path):
-        self.path, self.offset, self.partial, self.lines = path, 0, "", []
-
-    def read(self):
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as log:
-                log.seek(self.offset)
-                chunk = log.read()
-                self.offset = log.tell()
-        except FileNotFoundError:
-            return self.lines
-        *complete, self.partial = (self.partial + chunk).split("\n")
-        self.lines += [m.group(1) for m in map(SPOKEN.search, complete) if m]
-        return self.lines
 
 
 def heard_in_order(lines, patterns):
@@ -98,25 +80,6 @@ def visit(transcript, probe_program, library):
     print(f"{'ok' if ok else 'FAIL'}: the library reads the switch in status: {status}")
 
 
-def start_orca(log):
-    """Orca, once it has greeted; a start that hangs is tried again."""
-    for attempt in range(3):
-        if os.path.exists(log):
-            os.rename(log, f"{log}.hung-{attempt}")
-        orca = subprocess.Popen(["orca", f"--user-prefs={os.environ['ORCA_PREFS']}", f"--debug-file={log}"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        transcript = Transcript(log)
-        end = time.time() + 30
-        while time.time() < end:
-            if any("Screen reader on" in line for line in transcript.read()):
-                return orca, transcript
-            time.sleep(0.1)
-        print(f"(Orca did not start within 30 s, attempt {attempt + 1})")
-        orca.kill()
-        orca.wait()
-    raise SystemExit("FAIL: Orca did not start")
-
-
 def main():
     global failed
     board_program, probe_program, library = sys.argv[1:4]
@@ -132,8 +95,7 @@ def main():
     finally:
         board.terminate()
         board.wait()
-        orca.terminate()
-        orca.wait()
+        stop_orca(orca)
     print(f"{passed} passed, {failed} failed")
     return 1 if failed or not passed else 0
 

@@ -19,39 +19,14 @@ import subprocess
 import sys
 import time
 
+from orca_session import start_orca, stop_orca
+
 WAIT = 15  # seconds Orca may take to speak after a key (a loaded machine is slow)
 SETTLE = 0.6  # seconds to listen for repeats after what was expected came
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s?[\[{]")
 
 passed = 0
 failed = 0
-
-
-class Transcript:
-    """What Orca has spoken so far, read from its log as it grows."""
-
-    def __init__(self, path):
-        self.path = path
-        self.offset = 0
-        self.partial = ""
-        self.lines = []
-
-    def read(self):
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as log:
-                log.seek(self.offset)
-                chunk = log.read()
-                self.offset = log.tell()
-        except FileNotFoundError:
-            return self.lines
-        text = self.partial + chunk
-        *complete, self.partial = text.split("\n")
-        for line in complete:
-            match = SPOKEN.search(line)
-            if match:
-                self.lines.append(match.group(1))
-        return self.lines
 
 
 def said(lines):
@@ -179,12 +154,8 @@ def visit(transcript):
 
 def main():
     global failed
-    program, log = sys.argv[1], sys.argv[2]
-    transcript = Transcript(log)
-    # Orca greets once it is listening.
-    end = time.time() + 20
-    while time.time() < end and not any("Screen reader on" in line for line in transcript.read()):
-        time.sleep(0.1)
+    program = sys.argv[1]
+    orca, transcript = start_orca(os.environ["ORCA_LOG"])
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
     # In a sanitizer build: the toolkit keeps a copy of each key event until the
     # screen reader has seen it, and never frees those still waiting when the
@@ -206,6 +177,7 @@ def main():
         if process.poll() is None:
             process.kill()
             process.wait()
+        stop_orca(orca)
     print(f"{passed} passed, {failed} failed")
     return 1 if failed or not passed else 0
 

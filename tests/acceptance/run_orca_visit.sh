@@ -17,10 +17,8 @@ source "$here/orca_home.sh"
 status=0
 timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     openbox >/dev/null 2>&1 & wm=$!
-    orca --user-prefs="$ORCA_PREFS" --debug-file="$ORCA_LOG" >/dev/null 2>&1 & orca=$!
-    /usr/bin/python3 "$0/orca_visit.py" "$1" "$ORCA_LOG"; status=$?
-    kill $orca $wm 2>/dev/null
-    wait $orca 2>/dev/null
+    /usr/bin/python3 "$0/orca_visit.py" "$1"; status=$?
+    kill $wm 2>/dev/null
     exit $status
 ' "$here" "$program" 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR -e "QSpiApplication::keyEventError" >&2) || status=$?
 
