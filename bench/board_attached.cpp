@@ -75,7 +75,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::atomic<bool> running{true};
-    std::thread watch([&] { board->serveWrites(running, [] { ++boardWakes; }); });
+    const uint32_t shown = board->pins().writes.load();
+    std::thread watch([&] { board->serveWrites(running, shown, [] { ++boardWakes; }); });
     library().load();
     library().readData(0x379); // attaches
 

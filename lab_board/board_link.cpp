@@ -67,8 +67,12 @@ void BoardLink::startWatching()
     if (!file_)
         return;
     watching_ = true;
-    watcher_ = std::thread([this] {
-        file_->serveWrites(watching_, [this] { QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection); });
+    // Counted here, before attach() has the window show the pins, not on the
+    // thread: a write made before that thread first runs is then still news.
+    const uint32_t shown = file_->pins().writes.load();
+    watcher_ = std::thread([this, shown] {
+        file_->serveWrites(watching_, shown,
+                           [this] { QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection); });
     });
 }
 

@@ -38,7 +38,9 @@ public:
         board = OwnedBoardFile::create(0x378, why);
         if (!board)
             qFatal("board file: %s", why.c_str());
-        heart = std::thread([this] { board->serveWrites(beating, [this] { ++arrivals; }); });
+        heart = std::thread([this, shown = board->pins().writes.load()] {
+            board->serveWrites(beating, shown, [this] { ++arrivals; });
+        });
     }
     ~BoardFixture() { die(); }
 

@@ -255,10 +255,11 @@ std::unique_ptr<OwnedBoardFile> OwnedBoardFile::create(uint16_t base, std::strin
     return owned;
 }
 
-void OwnedBoardFile::serveWrites(const std::atomic<bool> &running, const std::function<void()> &writesArrived)
+void OwnedBoardFile::serveWrites(const std::atomic<bool> &running, uint32_t shown,
+                                 const std::function<void()> &writesArrived)
 {
     SharedPins &shared = pins();
-    uint32_t seen = shared.writes.load();
+    uint32_t seen = shown;
     while (running) {
         beat();
         shared.waitForWrite(seen, kHeartbeatMs);

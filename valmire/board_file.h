@@ -122,8 +122,11 @@ public:
     // The board's watch, on a thread of its own until `running` turns false
     // (then call pins().wakeBoard()): beats ten times a second, sleeps until
     // the library writes, and calls writesArrived, at most once per screen
-    // frame however fast the writes come.
-    void serveWrites(const std::atomic<bool> &running, const std::function<void()> &writesArrived);
+    // frame however fast the writes come. `shown` is pins().writes as read
+    // before the caller last showed the pins, read before the thread starts:
+    // a thread the system starts late must still announce the writes that
+    // came in the meantime.
+    void serveWrites(const std::atomic<bool> &running, uint32_t shown, const std::function<void()> &writesArrived);
 
 private:
     OwnedBoardFile(BoardFileLayout *file, std::string path, std::string name, int folderFd, int lockFd)
