@@ -3,6 +3,10 @@
 # sound card, and Orca's preferences make its debug log line-buffered so that
 # it can be read while Orca runs. Sets scratch, ORCA_PREFS and ORCA_LOG, and
 # defines stop_speech_dispatcher.
+# Orca runs once per user: a second one exits at start. Every Orca run on
+# this machine (another checkout's included) waits for the one before it.
+exec 9>"/tmp/lptlab-orca-$(id -u).lock"
+flock 9
 scratch=$(mktemp -d)
 trap '[ -n "${KEEP_ORCA_LOG:-}" ] && cp "$scratch/orca.log" "$KEEP_ORCA_LOG"; rm -rf "$scratch"' EXIT
 home="$scratch/home"

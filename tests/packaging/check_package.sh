@@ -9,6 +9,10 @@
 # lptlab had left).
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
+# The package may go into the machine itself: one check at a time, across
+# checkouts too.
+exec 9>/tmp/lptlab-package-check.lock
+flock 9
 build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
