@@ -19,8 +19,11 @@ QStringList PortLibrary::programFolders()
     // QLibrary by bare name would not look beside the executable (dlopen runs
     // inside Qt's own library), and a relative name could pick up a file
     // planted in the working directory: only absolute folders are searched.
+    // Beside itself is a build tree; installed, the library is in the
+    // system's library folder, found relative to the program so that a tree
+    // laid out under any prefix (or unpacked anywhere) finds its own.
     const QString own = QCoreApplication::applicationDirPath();
-    return {own, QDir::cleanPath(own + QStringLiteral("/../lib/lptlab"))};
+    return {own, QDir::cleanPath(own + QStringLiteral("/../" LPTLAB_SYSTEM_LIBRARY_FOLDER))};
 }
 
 PortLibrary &PortLibrary::program()
@@ -34,7 +37,9 @@ void PortLibrary::load()
     if (writeData_)
         return;
 
-    const QString fileName = QStringLiteral("lib%1.so").arg(baseName_);
+    // By SONAME, as the dynamic linker would: the unversioned name belongs
+    // to the development package.
+    const QString fileName = QStringLiteral("lib%1.so." VALMIRE_SOVERSION).arg(baseName_);
     const QString where = folders_.join(QStringLiteral(", "));
     QString path;
     for (const QString &folder : folders_) {

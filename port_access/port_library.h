@@ -22,8 +22,8 @@ public:
 
 class PortLibrary {
 public:
-    // The library's file name without prefix or suffix ("VALMIRE" gives
-    // libVALMIRE.so), looked for in each folder in turn.
+    // The library's name without prefix or suffix ("VALMIRE" gives its
+    // SONAME, libVALMIRE.so.1), looked for in each folder in turn.
     PortLibrary(QStringList searchFolders, QString baseName = QStringLiteral("VALMIRE"));
     PortLibrary(const PortLibrary &) = delete;
     PortLibrary &operator=(const PortLibrary &) = delete;

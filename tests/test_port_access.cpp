@@ -68,6 +68,12 @@ void PortAccessTest::exportsOnlyTheThreeFunctions()
         names << line.section(QLatin1Char(' '), -1);
     names.sort();
     QCOMPARE(names, QStringList({"GetLPT1Addr", "ReadData", "WriteData"}));
+
+    // Students' programs link against it and find it by this name.
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(LPTLAB_LIBRARY_DIR "/libVALMIRE.so")});
+    QVERIFY(readelf.waitForFinished());
+    QVERIFY(QString::fromLatin1(readelf.readAllStandardOutput()).contains(QStringLiteral("Library soname: [libVALMIRE.so.1]")));
 }
 
 void PortAccessTest::simulatedPort_data()
@@ -216,7 +222,8 @@ void PortAccessTest::loaderRefusesMissingLibraryOrFunction()
 void PortAccessTest::loaderNeverLooksInWorkingDirectory()
 {
     QTemporaryDir planted;
-    QVERIFY(QFile::copy(QStringLiteral(LPTLAB_LIBRARY_DIR "/libVALMIRE.so"), planted.filePath("libVALMIRE.so")));
+    for (const char *name : {"libVALMIRE.so", "libVALMIRE.so.1"})
+        QVERIFY(QFile::copy(QStringLiteral(LPTLAB_LIBRARY_DIR "/libVALMIRE.so"), planted.filePath(name)));
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(planted.path()));
 
