@@ -48,6 +48,11 @@ case_ no_permission env VALMIRE_PORT=auto $D $GUEST bios 64:8
 portcheck student $STUDENT
 portcheck guest $GUEST
 
+# A student's own program, the send-byte example, on the card at 0xD010 (LPT1
+# when the library drives that port only).
+case_ example_send_byte env VALMIRE_PORT=ppdev:/dev/parport1 $D $STUDENT --exec /usr/lib/lptlab/send_byte 0x48
+case_ example_send_byte_again env VALMIRE_PORT=ppdev:/dev/parport1 $D $STUDENT --exec /usr/lib/lptlab/send_byte 0x69
+
 # One BIOS word by three real-mode names (segment * 16 + offset = 0x408).
 case_ alias_ppdev env VALMIRE_PORT=ppdev $D $STUDENT bios 0x40:8 bios 0:0x408 bios 0x20:0x208
 case_ alias_raw env VALMIRE_PORT=raw $D bios 0x40:8 bios 0:0x408 bios 0x20:0x208 r 0x37A

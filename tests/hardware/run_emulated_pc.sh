@@ -2,15 +2,18 @@
 # Proves the library on a real parallel-port client: in qemu's emulated PC,
 # with Linux's own parport_pc and ppdev drivers, runs the library and checks
 # what it did, including the bytes that reached the emulated printer.
-# Usage: run_emulated_pc.sh BIN_DIR   (holding libVALMIRE.so, hw_driver, lptlab-portcheck)
+# Usage: run_emulated_pc.sh BIN_DIR EXAMPLES_DIR
+# (BIN_DIR holding libVALMIRE.so, hw_driver, lptlab-portcheck; EXAMPLES_DIR the
+# students' C examples, built)
 set -euo pipefail
 bin=$(realpath "$1")
+examples=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 
 source "$here/emulated_pc.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-boot_emulated_pc "$work" "$here/guest_init.sh" "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck}
+boot_emulated_pc "$work" "$here/guest_init.sh" "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck} "$examples/send_byte"
 cp "$work/guest.log" "${LPTLAB_GUEST_LOG:-/dev/null}" 2>/dev/null || true
 
 passed=0
@@ -116,6 +119,12 @@ says PORTCHECK no_port "VALMIRE_PORT=raw would use direct I/O (raw) at 0x378, as
 expect raw_bios "378 378 378 22 22 (exit 0)"
 expect raw_not_root "0 FF (exit 0)"
 says STDERR raw_not_root "VALMIRE_PORT=raw: direct I/O needs root: the kernel lists no parallel port, and the BIOS's record of them cannot be read"
+
+# A student's own program: the send-byte example, run unchanged as a student
+# in group lp, handed two bytes to the card's printer.
+expect example_send_byte "Dato 48 enviado por el puerto D010. (exit 0)"
+expect example_send_byte_again "Dato 69 enviado por el puerto D010. (exit 0)"
+check "example_send_byte: the card's printer received Hi" test "$(cat "$work/card.out")" = "Hi"
 
 if [ "$failed" -ne 0 ]; then
     echo "--- guest console ---"

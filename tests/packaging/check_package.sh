@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the .deb and checks it as Debian would: lintian finds no error or
-# warning, the dependencies, the desktop entry and icon, a manual page for
-# every command. Then installs it (into the machine when run as root and no
-# lptlab is installed yet, otherwise into a scratch root), renders the manual
-# pages, runs lptlab-portcheck from the PATH, starts the installed program far
-# enough to read its detected addresses through the accessibility bus, and
-# takes it off again (purged, or back to the configuration files an earlier
-# lptlab had left).
+# Builds the four .debs (lptlab, libvalmire1, libvalmire-dev,
+# python3-valmire) and checks them as Debian would: lintian finds no error or
+# warning in any, the dependencies, the library's shlibs, symbols and ldconfig
+# trigger, the desktop entry and icon, a manual page for every command. Then
+# installs them (into the machine when run as root and none of them is
+# installed yet, otherwise into a scratch root), renders the manual pages,
+# runs lptlab-portcheck from the PATH, starts the installed program far enough
+# to read its detected addresses through the accessibility bus, builds the C
+# examples with pkg-config and runs them and the Python ones against the
+# installed lab board, and takes the packages off again (purged, or back to
+# the configuration files an earlier install had left).
 # Usage: check_package.sh BUILD_DIR
 set -euo pipefail
 # The package may go into the machine itself: one check at a time, across
@@ -17,21 +20,28 @@ build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 installed=no
-# dpkg's state of lptlab: installed, config-files (removed, its configuration
-# files kept: dpkg-query -W still lists it), not-installed (also when dpkg has
-# no record of it)...
-lptlab_state() {
+packages=(lptlab python3-valmire libvalmire-dev libvalmire1) # dependants first
+# dpkg's state of a package: installed, config-files (removed, its
+# configuration files kept: dpkg-query -W still lists it), not-installed (also
+# when dpkg has no record of it)...
+package_state() {
     local state
-    state=$(dpkg-query -W -f='${db:Status-Status}' lptlab 2>/dev/null || true)
+    state=$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null || true)
     echo "${state:-not-installed}"
 }
-state_before=$(lptlab_state)
-# Back to the state before: purged, or only removed when an earlier lptlab had
-# left configuration files, which stay as they were.
-take_off() { if [ "$state_before" = config-files ]; then dpkg --remove lptlab; else dpkg --purge lptlab; fi; }
+states() { local p; for p in "${packages[@]}"; do echo -n "$p:$(package_state "$p") "; done; }
+states_before=$(states)
+# Back to the states before: purged, or only removed where an earlier install
+# had left configuration files, which stay as they were.
+take_off() {
+    local p
+    for p in "${packages[@]}"; do
+        if [[ "$states_before" == *"$p:config-files "* ]]; then dpkg --remove "$p"; else dpkg --purge "$p"; fi || return 1
+    done
+}
 cleanup() {
-    # A run stopped half-way must not leave its package on the machine.
-    if [ "$installed" = yes ] && [ "$(lptlab_state)" != "$state_before" ]; then
+    # A run stopped half-way must not leave its packages on the machine.
+    if [ "$installed" = yes ] && [ "$(states)" != "$states_before" ]; then
         take_off >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
@@ -47,19 +57,41 @@ check() { # description, command...
 }
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/lptlab_*.deb)
+declare -A debs
+for p in "${packages[@]}"; do
+    debs[$p]=$(ls "$work"/package/"${p}"_*.deb)
+done
+deb=${debs[lptlab]}
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # Informational tags are shown but allowed.
 lintian_clean() {
-    lintian --display-info --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges' >&2)
+    lintian --display-info --fail-on error,warning "$1" 2> >(grep -v 'running with root privileges' >&2)
 }
-check "lintian finds no error or warning" lintian_clean
+for p in "${packages[@]}"; do
+    check "lintian finds no error or warning in $p" lintian_clean "${debs[$p]}"
+done
 
-depends=$(dpkg-deb -f "$deb" Depends)
-check "depends on Qt Widgets ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
-check "depends on fonts-liberation" grep -q 'fonts-liberation' <<<"$depends"
+field() { dpkg-deb -f "${debs[$1]}" "$2"; }
+depends=$(field lptlab Depends)
+check "lptlab depends on Qt Widgets ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
+check "lptlab depends on fonts-liberation" grep -q 'fonts-liberation' <<<"$depends"
+check "lptlab depends on its library of the same build" grep -q 'libvalmire1 (= ' <<<"$depends"
+check "libvalmire1 depends on the C library ($(field libvalmire1 Depends))" grep -q 'libc6' <<<"$(field libvalmire1 Depends)"
+check "libvalmire-dev depends on libvalmire1" grep -q 'libvalmire1 (= ' <<<"$(field libvalmire-dev Depends)"
+check "python3-valmire is for all architectures and depends on python3 and libvalmire1" \
+    eval '[ "$(field python3-valmire Architecture)" = all ] && grep -q "python3" <<<"$(field python3-valmire Depends)" && grep -q "libvalmire1 (= " <<<"$(field python3-valmire Depends)"'
+mkdir "$work/control"
+dpkg-deb -e "${debs[libvalmire1]}" "$work/control"
+check "libvalmire1 declares its SONAME in shlibs and symbols" \
+    eval 'grep -q "^libVALMIRE 1 libvalmire1" "$work/control/shlibs" && grep -q "^libVALMIRE.so.1 libvalmire1" "$work/control/symbols"'
+check "libvalmire1 activates the ldconfig trigger" grep -qx 'activate-noawait ldconfig' "$work/control/triggers"
 mkdir "$work/unpacked"
-dpkg-deb -x "$deb" "$work/unpacked"
+for p in "${packages[@]}"; do
+    dpkg-deb -x "${debs[$p]}" "$work/unpacked"
+done
+check "the library is in the system's library folder by its SONAME" \
+    test -f "$work/unpacked/usr/lib/$multiarch/libVALMIRE.so.1" -a -L "$work/unpacked/usr/lib/$multiarch/libVALMIRE.so"
 for entry in "$work"/unpacked/usr/share/applications/*.desktop; do
     check "the desktop entry $(basename "$entry") is valid" desktop-file-validate "$entry"
 done
@@ -70,14 +102,14 @@ mapfile -t commands < <(ls "$work/unpacked/usr/bin")
 check "lptlab, lptlab-board and lptlab-portcheck are commands (${commands[*]})" \
     test -x "$work/unpacked/usr/bin/lptlab" -a -x "$work/unpacked/usr/bin/lptlab-board" -a -x "$work/unpacked/usr/bin/lptlab-portcheck"
 
-# Only where no lptlab is on the machine (its configuration files may be).
-if [ "$(id -u)" -eq 0 ] && [[ "$state_before" =~ ^(not-installed|config-files)$ ]]; then
+# Only where none of them is on the machine (their configuration files may be).
+if [ "$(id -u)" -eq 0 ] && ! grep -qE ':(installed|half|unpacked|triggers)' <<<"$states_before"; then
     installed=yes
-    check "the package installs" dpkg -i "$deb"
-    check "dpkg has it installed" test "$(dpkg-query -W -f='${Status}' lptlab)" = "install ok installed"
+    check "the packages install" dpkg -i "${debs[@]}"
+    check "dpkg has them installed" test "$(states)" = "$(for p in "${packages[@]}"; do echo -n "$p:installed "; done)"
     root=
 else
-    echo "(not root, or an lptlab is already on this machine (state $state_before): trying the package in a scratch root)"
+    echo "(not root, or one of them is already on this machine ($states_before): trying the packages in a scratch root)"
     root=$work/unpacked
 fi
 
@@ -102,6 +134,14 @@ lptlab_page=$(MANWIDTH=200 manual lptlab 2>/dev/null || true)
 for topic in VALMIRE_PORT VALMIRE_SIM_BASE VALMIRE_SIM_PLUG 'adduser .* lp' 'rmmod lp' 'modprobe parport_pc' '^FILES' 'libVALMIRE.so' '/dev/parport'; do
     check "man lptlab tells of $topic" grep -q -- "$topic" <<<"$lptlab_page"
 done
+if [ -z "$root" ]; then
+    valmire_page=$(MANWIDTH=200 man 3 valmire 2>/dev/null || true)
+else
+    valmire_page=$(MANWIDTH=200 man -l "$work/unpacked/usr/share/man/man3/valmire.3.gz" 2>/dev/null || true)
+fi
+for topic in '^NAME' 'GetLPT1Addr' 'ReadData' 'WriteData' '16-bit signed' 'pkg-config --cflags --libs valmire' 'VALMIRE_PORT' 'lptlab-board' 'adduser STUDENT lp'; do
+    check "man 3 valmire tells of $topic" grep -q -- "$topic" <<<"$valmire_page"
+done
 
 portcheck_from_path() {
     local out status=0
@@ -114,10 +154,44 @@ check "lptlab-portcheck runs from the PATH" portcheck_from_path
 
 check "the installed program finds its library and shows the detected addresses" \
     env -u LD_LIBRARY_PATH "$here/../acceptance/run_acceptance.sh" "${root:-}/usr/bin/lptlab" --smoke
+# A student's program: the C examples built with pkg-config (in a scratch
+# root, through its sysroot), then they and the Python ones against the
+# installed lab board.
+libdir=${root}/usr/lib/$multiarch
+examples=$work/examples
+cp -r "${root}/usr/share/doc/libvalmire-dev/examples" "$examples"
+if [ -z "$root" ]; then
+    valmire_flags() { pkg-config --cflags --libs valmire; }
+else
+    valmire_flags() { PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs valmire; }
+fi
+check "pkg-config names the library and its header's folder ($(valmire_flags))" \
+    eval '[ "$(valmire_flags)" = "${root:+-I$root/usr/include -L$libdir }-lVALMIRE" ]'
+build_examples() {
+    local example
+    for example in count_leds copy_switches send_byte; do
+        # shellcheck disable=SC2046 # the flags are words
+        cc -Wall -Wextra -Werror "$examples/$example.c" $(valmire_flags) -o "$examples/$example" || return 1
+    done
+}
+check "the C examples build with pkg-config" build_examples
+if [ -z "$root" ]; then
+    check "a student's program finds the library by its SONAME, in the system's folder" \
+        grep -q "libVALMIRE.so.1 => /usr/lib/$multiarch/libVALMIRE.so.1" <(ldd "$examples/count_leds")
+    check "the Python module loads the system's library" test "$(env -u VALMIRE_LIBRARY PYTHONDONTWRITEBYTECODE=1 \
+        python3 -c 'import valmire; print(valmire.Library().path)')" = "/usr/lib/$multiarch/libVALMIRE.so.1"
+fi
+check "the examples in C and Python run against the installed lab board" \
+    "$here/../examples/run_examples.sh" "$libdir" "$build/bin/valmire_probe" "${root}/usr/bin/lptlab-board" \
+    "$examples" "$examples" "${root}/usr/lib/python3/dist-packages"
+
 if [ "$installed" = yes ]; then
-    check "the package comes off cleanly" take_off
-    check "dpkg's record of lptlab is as before ($state_before)" test "$(lptlab_state)" = "$state_before"
-    check "nothing of it is left" bash -c '! ls -d /usr/bin/lptlab* /usr/lib/lptlab /usr/share/applications/lptlab.desktop /usr/share/doc/lptlab /usr/share/man/man1/lptlab* 2>/dev/null'
+    check "the packages come off cleanly" take_off
+    check "dpkg's record of them is as before ($states_before)" test "$(states)" = "$states_before"
+    check "nothing of them is left" bash -c '! ls -d /usr/bin/lptlab* /usr/lib/lptlab /usr/share/applications/lptlab.desktop \
+        /usr/share/doc/lptlab /usr/share/doc/libvalmire* /usr/share/doc/python3-valmire /usr/share/man/man1/lptlab* \
+        /usr/share/man/man3/valmire.3.gz /usr/lib/*/libVALMIRE* /usr/lib/*/pkgconfig/valmire.pc /usr/include/valmire.h \
+        /usr/lib/python3/dist-packages/valmire 2>/dev/null'
 fi
 
 echo "$passed passed, $failed failed"

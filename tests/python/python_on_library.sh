@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs python3 on the port-access library LIBRARY. A library built with the
+# sanitizers needs their runtimes loaded before anything else, which the
+# interpreter is not built to do: they are preloaded, and leak detection is
+# left to the C++ tests (the interpreter keeps its memory at exit).
+# Usage: python_on_library.sh LIBRARY PYTHON_ARGUMENTS...
+set -euo pipefail
+library=$1
+shift
+preload=$(ldd "$library" | awk '/lib(a|ub)san\.so/ {print $3}' | paste -sd: -)
+if [ -n "$preload" ]; then
+    export LD_PRELOAD=$preload ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+fi
+exec python3 "$@"
