@@ -165,8 +165,9 @@ if [ -z "$root" ]; then
 else
     valmire_flags() { PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs valmire; }
 fi
-check "pkg-config names the library and its header's folder ($(valmire_flags))" \
-    eval '[ "$(valmire_flags)" = "${root:+-I$root/usr/include -L$libdir }-lVALMIRE" ]'
+# shellcheck disable=SC2046,SC2005 # echo joins the words
+check "pkg-config names the library and its header's folder ($(echo $(valmire_flags)))" \
+    eval '[ "$(echo $(valmire_flags))" = "${root:+-I$root/usr/include -L$libdir }-lVALMIRE" ]'
 build_examples() {
     local example
     for example in count_leds copy_switches send_byte; do
@@ -177,9 +178,11 @@ build_examples() {
 check "the C examples build with pkg-config" build_examples
 if [ -z "$root" ]; then
     check "a student's program finds the library by its SONAME, in the system's folder" \
-        grep -q "libVALMIRE.so.1 => /usr/lib/$multiarch/libVALMIRE.so.1" <(ldd "$examples/count_leds")
-    check "the Python module loads the system's library" test "$(env -u VALMIRE_LIBRARY PYTHONDONTWRITEBYTECODE=1 \
-        python3 -c 'import valmire; print(valmire.Library().path)')" = "/usr/lib/$multiarch/libVALMIRE.so.1"
+        grep -Eq "libVALMIRE.so.1 => (/usr)?/lib/$multiarch/libVALMIRE.so.1" <(ldd "$examples/count_leds")
+    # Isolated (-I): the module the package installed, not a folder that the
+    # working directory happens to hold.
+    check "the Python module loads the system's library" test "$(env -u VALMIRE_LIBRARY \
+        /usr/bin/python3 -I -B -c 'import valmire; print(valmire.Library().path)')" = "/usr/lib/$multiarch/libVALMIRE.so.1"
 fi
 check "the examples in C and Python run against the installed lab board" \
     "$here/../examples/run_examples.sh" "$libdir" "$build/bin/valmire_probe" "${root}/usr/bin/lptlab-board" \

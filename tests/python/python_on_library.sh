@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs python3 on the port-access library LIBRARY. A library built with the
+# Runs Debian's python3 on the port-access library LIBRARY. A library built with the
 # sanitizers needs their runtimes loaded before anything else, which the
 # interpreter is not built to do: they are preloaded, and leak detection is
 # left to the C++ tests (the interpreter keeps its memory at exit).
@@ -11,4 +11,5 @@ preload=$(ldd "$library" | awk '/lib(a|ub)san\.so/ {print $3}' | paste -sd: -)
 if [ -n "$preload" ]; then
     export LD_PRELOAD=$preload ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 fi
-exec python3 "$@"
+# Debian's own interpreter, the one python3-valmire is made for.
+exec /usr/bin/python3 "$@"
