@@ -154,6 +154,12 @@ check "lptlab-portcheck runs from the PATH" portcheck_from_path
 
 check "the installed program finds its library and shows the detected addresses" \
     env -u LD_LIBRARY_PATH "$here/../acceptance/run_acceptance.sh" "${root:-}/usr/bin/lptlab" --smoke
+# What lptlab's Depends brings, and nothing of the development package (no
+# libVALMIRE.so link): the program loads the library by its SONAME.
+mkdir "$work/program_only"
+for p in lptlab libvalmire1; do dpkg-deb -x "${debs[$p]}" "$work/program_only"; done
+check "the program runs with libvalmire1 alone, without libvalmire-dev" \
+    env -u LD_LIBRARY_PATH "$here/../acceptance/run_acceptance.sh" "$work/program_only/usr/bin/lptlab" --smoke
 # A student's program: the C examples built with pkg-config (in a scratch
 # root, through its sysroot), then they and the Python ones against the
 # installed lab board.
