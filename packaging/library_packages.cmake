@@ -10,10 +10,7 @@ install(TARGETS VALMIRE
 install(FILES ${PROJECT_SOURCE_DIR}/valmire/include/valmire.h DESTINATION include COMPONENT development)
 
 # The pkg-config file names the packaged layout under /usr.
-set(VALMIRE_PC_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
-if(NOT VALMIRE_PC_PREFIX)
-    set(VALMIRE_PC_PREFIX /usr)
-endif()
+set(VALMIRE_PC_PREFIX /usr)
 configure_file(${PROJECT_SOURCE_DIR}/valmire/valmire.pc.in ${CMAKE_CURRENT_BINARY_DIR}/valmire.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/valmire.pc
     DESTINATION ${LPTLAB_SYSTEM_LIBRARY_FOLDER}/pkgconfig COMPONENT development)
