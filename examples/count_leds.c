@@ -1,7 +1,7 @@
 /* Counts from 0 to 255 in binary on the eight LEDs of the data pins.
  *
  * Build:  cc count_leds.c $(pkg-config --cflags --libs valmire) -o count_leds
- * Run:    ./count_leds [PAUSE_MS]   (pause between numbers, default 100 ms)
+ * Run:    ./count_leds [PAUSE_MS]   (pause between numbers, 0 to 10000 ms, default 100)
  *
  * With the lab board lptlab-board running, the LEDs light on it; on a lab
  * PC, on the real port (your user must be in group lp). */
@@ -19,9 +19,15 @@ static void pause_ms(long ms)
 
 int main(int argc, char *argv[])
 {
-    long pause = argc > 1 ? strtol(argv[1], NULL, 10) : 100;
-    if (pause < 0)
-        pause = 0;
+    long pause = 100;
+    if (argc > 1) {
+        char *end;
+        pause = strtol(argv[1], &end, 10);
+        if (*argv[1] == '\0' || *end != '\0' || pause < 0 || pause > 10000) {
+            fprintf(stderr, "La pausa debe ser de 0 a 10000 ms, no «%s».\n", argv[1]);
+            return 2;
+        }
+    }
 
     /* The first parallel port's base address, as the BIOS records it at
      * 0x40:0x08. Addresses cross as 16-bit signed numbers: keep them

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Counts from 0 to 255 in binary on the eight LEDs of the data pins.
 
-Run:  python3 count_leds.py [PAUSE_MS]   (pause between numbers, default 100 ms)
+Run:  python3 count_leds.py [PAUSE_MS]   (pause between numbers, 0 to 10000 ms, default 100)
 
 With the lab board lptlab-board running, the LEDs light on it; on a lab PC,
 on the real port (your user must be in group lp)."""
@@ -10,7 +10,13 @@ import time
 
 import valmire
 
-pause = max(0, int(sys.argv[1])) / 1000 if len(sys.argv) > 1 else 0.1
+try:
+    pause = int(sys.argv[1]) / 1000 if len(sys.argv) > 1 else 0.1
+    if not 0 <= pause <= 10:
+        raise ValueError
+except ValueError:
+    print(f"La pausa debe ser de 0 a 10000 ms, no «{sys.argv[1]}».", file=sys.stderr)
+    sys.exit(2)
 
 # The first parallel port's base address (0 when the PC has none).
 base = valmire.lpt1_base()

@@ -67,6 +67,10 @@ for language in c py; do
     check "$language count_leds: exit 0, counted up to 255 on the LEDs ($(pins))" \
         eval '[ $status -eq 0 ] && [ "$(pins)" = "FF CC" ] && says "Contando de 0 a 255" && says "Hecho"'
 
+    status=0; example $language count_leds -5 || status=$?
+    check "$language count_leds -5: refused with exit 2, the LEDs untouched ($status, $(pins))" \
+        eval '[ $status -eq 2 ] && [ "$(pins)" = "FF CC" ] && grep -q "de 0 a 10000 ms" "$work/err"'
+
     # The board starts with every switch high: all five copied, BUSY's
     # inversion undone (0x1F, not 0x0F).
     "$probe" "$library" w 0x378=0 2>/dev/null
