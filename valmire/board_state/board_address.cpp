@@ -147,6 +147,8 @@ int receiveDescriptor(int socket, int waitMs, bool &pending, std::string &why)
         pending = true;
         return -1;
     }
+    if (got < 0 && errno == ECONNRESET)
+        return -1; // the board ended before it answered: no board, nothing to say
     // Every descriptor that came is ours to close, the one we keep aside.
     int kept = -1;
     int count = 0;

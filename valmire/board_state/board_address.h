@@ -44,7 +44,8 @@ bool sendDescriptor(int socket, int fd);
 
 // The caller's side: the one descriptor the board sends, waiting at most
 // waitMs for it. -1 with `pending` set while nothing has come yet; -1 with
-// why when what came is not one descriptor (extra ones are closed).
+// why when what came is not one descriptor (extra ones are closed); -1 alone
+// when the board ended before answering.
 int receiveDescriptor(int socket, int waitMs, bool &pending, std::string &why);
 
 } // namespace valmire

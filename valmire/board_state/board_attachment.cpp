@@ -111,6 +111,8 @@ void BoardAttachment::lookForBoard(int64_t nowNs)
         return; // a frozen or busy board: asked again at the next look, without waiting
     ::close(calling_);
     calling_ = -1;
+    if (fd < 0 && why.empty())
+        return; // it ended before it answered
     BoardLayout *board = fd >= 0 ? mapHandedBoard(fd, base_, why) : nullptr;
     if (board && !heartbeatIsCurrent(board->heartbeatNs.load(std::memory_order_acquire), monotonicNs()))
         why = "its heartbeat is not current";

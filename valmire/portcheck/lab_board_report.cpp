@@ -44,6 +44,8 @@ std::string describeLabBoard(uint16_t base)
     ::close(call);
     if (pending)
         return head + std::string("one runs but does not answer (it may be stopped with Ctrl+Z).");
+    if (fd < 0 && why.empty())
+        return head + std::string("none running (start lptlab-board to attach one).");
     BoardLayout *board = fd >= 0 ? mapHandedBoard(fd, base, why) : nullptr;
     if (fd >= 0)
         ::close(fd);
