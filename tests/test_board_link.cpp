@@ -677,9 +677,11 @@ void BoardLinkTest::oneBoardPerBase()
     useRuntime(runtime.path());
     RealBoard first(runtime.path());
     QVERIFY(first.answers());
-    QDir(runtime.path() + QStringLiteral("/lptlab")).removeRecursively();
-    QVERIFY(QDir(runtime.path()).removeRecursively() || true);
+    // The runtime folder deleted under the running board, and made again.
+    QVERIFY(QDir().mkdir(runtime.path() + QStringLiteral("/lptlab")));
+    QVERIFY(QDir(runtime.path()).removeRecursively());
     QVERIFY(QDir().mkpath(runtime.path()));
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     {
         RealBoard second(runtime.path());
         QTRY_VERIFY_WITH_TIMEOUT(second.err().contains(QStringLiteral("another board already runs for base 0x378")), 20000);
