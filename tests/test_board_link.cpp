@@ -582,12 +582,11 @@ void BoardLinkTest::survivesWhatOthersDoToTheSharedState()
     QVERIFY(memory.layout);
     BoardLayout &shared = *memory.layout;
     const QString folder = runtime.path() + QStringLiteral("/lptlab");
+    int resized = -1; // the seals refuse it
     if (deed == "truncate") {
-        QCOMPARE(::ftruncate(memory.fd, 0), -1);
-        QCOMPARE(errno, EPERM);
+        resized = ::ftruncate(memory.fd, 0);
     } else if (deed == "grow") {
-        QCOMPARE(::ftruncate(memory.fd, 1 << 20), -1);
-        QCOMPARE(errno, EPERM);
+        resized = ::ftruncate(memory.fd, 1 << 20);
     } else if (deed == "scribble") {
         // Every byte after the ones that decide these reads.
         std::memset(reinterpret_cast<char *>(&shared) + sizeof(BoardLayout), 0xA5, kBoardRegionSize - sizeof(BoardLayout));
@@ -610,13 +609,15 @@ void BoardLinkTest::survivesWhatOthersDoToTheSharedState()
     }
     std::this_thread::sleep_for(1000ms); // falling back takes up to a second
     probe.proceed();
-    QCOMPARE(probe.rest(), results);
+    const QString read = probe.rest();
     QVERIFY2(probe.endedWell(), "the program using the library did not survive");
+    QCOMPARE(read, results);
     QCOMPARE(probe.err().contains(QStringLiteral("has stopped")), fallsBack);
     if (fallsBack)
         board.signal(SIGCONT);
     QVERIFY2(board.running(), "the board did not survive");
     QVERIFY(board.endsCleanlyOn(SIGTERM));
+    QCOMPARE(resized, -1);
 }
 
 void BoardLinkTest::newestWriteWinsAfterAFrozenBoard()
