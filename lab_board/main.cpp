@@ -1,5 +1,6 @@
 // lptlab-board: the lab board for the simulated parallel port, beside lptlab.
 #include "frm_lab_board.h"
+#include "quit_on_signals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    quitOnSignals(app);
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));
     QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));
     const QIcon icon(QStringLiteral(":/lab_board_icon.xpm"));
