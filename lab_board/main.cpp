@@ -1,4 +1,5 @@
 // lptlab-board: the lab board for the simulated parallel port, beside lptlab.
+#include "accessible_widgets.h"
 #include "frm_lab_board.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    installAccessibleWidgets(); // before the toolkit's defaults describe the window or the application
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));
     QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));
