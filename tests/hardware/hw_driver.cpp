@@ -51,6 +51,7 @@ const char *reachable(uint16_t port)
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        std::signal(SIGSEGV, SIG_DFL); // not a sanitizer's report: the signal itself
         (void)inb(port);
         _exit(0);
     }
