@@ -1,6 +1,10 @@
 #!/usr/bin/python3
-"""Runs every benchmark and prints each figure beside its floor, with the
-ratio and the target. Usage: report.py BIN_DIR"""
+"""Runs the benchmarks and prints each figure beside its floor, with the
+ratio and the target.
+
+Usage: report.py BIN_DIR [PART...]
+PART: startup-offscreen, startup-xcb, library-calls (ReadData, WriteData,
+the read command, HexText), board-attached, ppdev; all of them by default."""
 import json
 import os
 import re
@@ -29,7 +33,10 @@ def row(figure, value, unit, floor=None, limit=None, ratio=None, limit_unit="x")
 
 # Targets against the start-up floors: the fair one (the same texts in the
 # same fonts) and, as a guard against regressions only, the empty window.
-FAIR_LIMIT = 1.05
+# On X11, what a student sees, the time to the first frame is held closest.
+FAIR_LIMITS = {("offscreen", "first_paint_ms"): 1.05, ("xcb", "first_paint_ms"): 1.03,
+               ("offscreen", "cpu_ms"): 1.05, ("xcb", "cpu_ms"): 1.05,
+               ("offscreen", "peak_rss_mib"): 1.05, ("xcb", "peak_rss_mib"): 1.05}
 EMPTY_WINDOW_LIMITS = {("offscreen", "first_paint_ms"): 1.7, ("xcb", "first_paint_ms"): 1.4,
                        ("offscreen", "cpu_ms"): 1.7, ("xcb", "cpu_ms"): 1.4,
                        ("offscreen", "peak_rss_mib"): 1.30, ("xcb", "peak_rss_mib"): 1.30}
@@ -43,7 +50,7 @@ def startup(platform, prefix=()):
     for figure, key, unit in (("start-up to first paint", "first_paint_ms", "ms"),
                               ("CPU time to first paint", "cpu_ms", "ms"),
                               ("peak RSS at first paint", "peak_rss_mib", "MiB")):
-        row(f"{figure}, {platform}: vs same texts, same fonts", lpt[key], unit, fair[key], FAIR_LIMIT,
+        row(f"{figure}, {platform}: vs same texts, same fonts", lpt[key], unit, fair[key], FAIR_LIMITS[(platform, key)],
             fair["ratio"][key])
         row("  vs an empty window (regression guard)", lpt[key], unit, empty[key], EMPTY_WINDOW_LIMITS[(platform, key)],
             empty["ratio"][key])
@@ -85,15 +92,28 @@ def ppdev():
         statistics.median(figures["bare"]), 1.2, statistics.median(per_round))
 
 
-startup("offscreen")
-# BENCH_DISPLAY: the first X display number to try (on a machine shared with
-# other virtual displays).
-startup("xcb", prefix=("xvfb-run", "-a", "-n", os.environ.get("BENCH_DISPLAY", "99"), "-s", "-screen 0 1024x768x24"))
-register_path()
-sys.path.insert(0, here)
-from board_report import board_attached  # noqa: E402
-board_attached(bin_dir, row)
-ppdev()
+def board():
+    sys.path.insert(0, here)
+    from board_report import board_attached
+    board_attached(bin_dir, row)
+
+
+PARTS = {
+    "startup-offscreen": lambda: startup("offscreen"),
+    # BENCH_DISPLAY: the first X display number to try (on a machine shared
+    # with other virtual displays).
+    "startup-xcb": lambda: startup("xcb", prefix=("xvfb-run", "-a", "-n", os.environ.get("BENCH_DISPLAY", "99"),
+                                                  "-s", "-screen 0 1024x768x24")),
+    "library-calls": register_path,
+    "board-attached": board,
+    "ppdev": ppdev,
+}
+chosen = sys.argv[2:] or list(PARTS)
+unknown = [part for part in chosen if part not in PARTS]
+if unknown:
+    raise SystemExit(f"unknown part {unknown}; the parts are: {', '.join(PARTS)}")
+for part in chosen:
+    PARTS[part]()
 
 widths = [max(len(str(r[i])) for r in rows + [("figure", "value", "floor", "ratio", "target", "holds")]) for i in range(6)]
 for r in [("figure", "value", "floor", "ratio", "target", "holds")] + rows:

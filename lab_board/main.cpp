@@ -1,4 +1,5 @@
 // lptlab-board: the lab board for the simulated parallel port, beside lptlab.
+#include "accessible_widgets.h"
 #include "frm_lab_board.h"
 #include "quit_on_signals.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    installAccessibleWidgets(); // before the toolkit's defaults describe the window or the application
     QApplication app(argc, argv);
     quitOnSignals(app);
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));

@@ -14,7 +14,6 @@
 #include "value_box.h"
 #include "window_placement.h"
 
-#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -64,16 +63,6 @@ ValueBox *makeValueBox(QWidget *parent, const QString &name, const QRect &geomet
     box->setForegroundRole(QPalette::Text);
     return box;
 }
-
-// The main window is a frame to a screen reader, which then says its role and
-// reads its title; a plain top-level widget would be a nameless filler.
-QAccessibleInterface *mainWindowAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("frmPortMain") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-const bool mainWindowAccessibleInstalled = (QAccessible::installFactory(mainWindowAccessible), true);
 
 // "Dato LPT 55, Dato de control CC, Dato de estado 7F"
 QString spoken(std::initializer_list<const ValueBox *> boxes)

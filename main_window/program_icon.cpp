@@ -1,11 +1,13 @@
 #include "program_icon.h"
 
-// The icon lives in a resource compiled into a static library: without this
-// reference the linker would drop it.
-static void linkIconResource() { Q_INIT_RESOURCE(main_window); }
+#include <QPixmap>
+
+#include "lptlab_icon.xpm"
 
 QIcon programIcon()
 {
-    linkIconResource();
-    return QIcon(QStringLiteral(":/lptlab/lptlab_icon.xpm"));
+    // Decoded from the data compiled in: an icon read from a file (a
+    // resource's included) makes the toolkit load its image-format plugins
+    // to find out which one reads it, a cost paid before the first frame.
+    return QIcon(QPixmap(lptlab_icon));
 }

@@ -89,15 +89,3 @@ int16_t PortLibrary::getLpt1Addr(int16_t segment, int16_t offset)
     load();
     return getLpt1Addr_(segment, offset);
 }
-
-int16_t PortLibrary::readData(int16_t port)
-{
-    load();
-    return readData_(port);
-}
-
-void PortLibrary::writeData(int16_t port, int16_t value)
-{
-    load();
-    writeData_(port, value);
-}

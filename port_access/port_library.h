@@ -34,10 +34,22 @@ public:
     // The program's one instance, searching programFolders().
     static PortLibrary &program();
 
-    // These throw PortLibraryError if the library cannot be loaded.
+    // These throw PortLibraryError if the library cannot be loaded. The
+    // register accesses are inline, the load checked by one test of the
+    // pointer: the program adds next to nothing to the library's own call.
     int16_t getLpt1Addr(int16_t segment, int16_t offset);
-    int16_t readData(int16_t port);
-    void writeData(int16_t port, int16_t value);
+    int16_t readData(int16_t port)
+    {
+        if (!readData_) [[unlikely]]
+            load();
+        return readData_(port);
+    }
+    void writeData(int16_t port, int16_t value)
+    {
+        if (!writeData_) [[unlikely]]
+            load();
+        writeData_(port, value);
+    }
 
     // Loads and resolves now if not done yet; throws like the calls above.
     void load();

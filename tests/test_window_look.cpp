@@ -1,7 +1,8 @@
 // How both windows look, in the look the program sets up: their own area at
 // the designed size, every control inside its container and its frame's
 // border, whole single-line borders, lines that meet their rectangles, a tab
-// strip that paints nothing over its client area, one font, and the icon.
+// strip that paints nothing over its client area, each bit page's captions
+// in the columns of their bits, one font, and the icon.
 #include "classic_fonts.h"
 #include "classic_look.h"
 #include "drawn_shapes.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -63,6 +65,37 @@ QStringList controlsOutside(const QWidget *container)
     return outside;
 }
 
+// The column of the bit table that x lies in: 0 left of the first divider,
+// and so on; -1 outside the table.
+int columnAt(const QWidget *page, const char *shape, const char *dividers, int count, int x)
+{
+    const QRect bounds = page->findChild<DrawnRectangle *>(shape)->bounds();
+    if (x <= bounds.left() || x >= bounds.left() + bounds.width())
+        return -1;
+    int column = 0;
+    for (int i = 0; i < count; ++i)
+        column += page->findChild<DrawnLine *>(QStringLiteral("%1(%2)").arg(dividers).arg(i))->from().x() < x;
+    return column;
+}
+
+// Where, in its page, the middle of `word` falls in the label's text (the
+// first occurrence at or after `from`): the label's text starts at its
+// left edge, plain and unwrapped.
+int middleOf(const QLabel *label, const QString &word, qsizetype from = 0)
+{
+    const QString text = label->text();
+    const qsizetype at = text.indexOf(word, from);
+    if (at < 0)
+        return -1;
+    const QFontMetrics metrics(label->font());
+    // A label's default indent is none without a frame, half an x with one.
+    const int indent = label->indent() >= 0 ? label->indent()
+                       : label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2
+                                                 : 0;
+    const int left = label->geometry().left() + label->contentsRect().left() + indent;
+    return left + metrics.horizontalAdvance(text.left(at)) + metrics.horizontalAdvance(word) / 2;
+}
+
 } // namespace
 
 class WindowLookTest : public QObject {
@@ -76,6 +109,9 @@ private slots:
     void framesCarryTheirCaptionOnTheBorder();
     void boxesHaveWholeBorders();
     void linesMeetTheirRectangles();
+    void captionsStandOverTheirBits_data();
+    void captionsStandOverTheirBits();
+    void controlBoxesStandUnderTheirBitNumbers();
     void noBlockUnderTheSelectedTab_data();
     void noBlockUnderTheSelectedTab();
     void oneFontForEveryWindow();
@@ -248,6 +284,58 @@ void WindowLookTest::oneFontForEveryWindow()
                         window_.get());
     for (const QWidget *part : message.findChildren<QWidget *>())
         QVERIFY2(part->font() == windows, qPrintable(part->objectName()));
+}
+
+void WindowLookTest::captionsStandOverTheirBits_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("bit");
+    QTest::newRow("BUSY") << "BUSY" << "BIT 7";
+    QTest::newRow("/ACK") << "/ACK" << "BIT 6";
+    QTest::newRow("PE") << "PE" << "BIT 5";
+    QTest::newRow("SEL") << "SEL" << "BIT 4";
+    QTest::newRow("/ERR") << "/ERR" << "BIT 3";
+    QTest::newRow("/IRQ") << "/IRQ" << "BIT 2";
+}
+
+// A student reads which signal sits on which status bit down a column.
+void WindowLookTest::captionsStandOverTheirBits()
+{
+    QFETCH(QString, signal);
+    QFETCH(QString, bit);
+    QWidget *page = dialog()->findChild<QWidget *>("frameOptions(2)");
+    const int column = columnAt(page, "Shape2", "Line4", 5, middleOf(page->findChild<QLabel *>("Label5"), signal));
+    QVERIFY2(column >= 0, "the signal's name is outside the table");
+    QStringList below;
+    for (int i = 0; i < 6; ++i) {
+        auto *label = page->findChild<QLabel *>(QStringLiteral("Label6(%1)").arg(i));
+        if (columnAt(page, "Shape2", "Line4", 5, label->geometry().center().x()) == column)
+            below << label->text();
+    }
+    QCOMPARE(below, QStringList{bit});
+}
+
+// Box i under the digit i of the number row, the columns of bits 7 and 6 empty.
+void WindowLookTest::controlBoxesStandUnderTheirBitNumbers()
+{
+    QWidget *page = dialog()->findChild<QWidget *>("frameOptions(1)");
+    auto *numbers = page->findChild<QLabel *>("Label2");
+    const qsizetype row = numbers->text().indexOf(QLatin1Char(':'));
+    QVERIFY(row > 0);
+    QMap<int, QString> columns; // column -> the digit over it and the boxes under it
+    for (int bit = 7; bit >= 0; --bit) {
+        const QString digit = QString::number(bit);
+        const int column = columnAt(page, "Shape1", "Line2", 9, middleOf(numbers, digit, row));
+        QVERIFY2(column >= 0, qPrintable(QStringLiteral("digit %1 outside the table").arg(bit)));
+        columns[column] += digit + QLatin1Char(':');
+    }
+    for (int bit = 0; bit <= 5; ++bit) {
+        auto *box = page->findChild<QWidget *>(QStringLiteral("chkcntrl(%1)").arg(bit));
+        columns[columnAt(page, "Shape1", "Line2", 9, box->geometry().center().x())] +=
+            QStringLiteral("box %1").arg(bit);
+    }
+    QStringList seen = columns.values();
+    QCOMPARE(seen, QStringList({"7:", "6:", "5:box 5", "4:box 4", "3:box 3", "2:box 2", "1:box 1", "0:box 0"}));
 }
 
 void WindowLookTest::windowsCarryTheProgramIcon()

@@ -4,7 +4,9 @@
 #include "tab_strip.h"
 #include "value_box.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QHash>
@@ -319,11 +321,35 @@ public:
     QString text(QAccessible::Text) const override { return QString(); }
 };
 
+// The toolkit describes the application by its executable's path, which is
+// no help to a student and tells where the program was built; its name says
+// enough.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Description ? QString() : QAccessibleApplication::text(t);
+    }
+};
+
+// A window that is a plain widget: to a screen reader a nameless filler by
+// the toolkit's default, a frame here, whose role and title are then said.
+bool isPlainWindow(const QWidget *widget, const QString &className)
+{
+    const QMetaObject *kind = widget->metaObject();
+    return widget->isWindow() && className == QLatin1String(kind->className())
+           && kind->superClass() == &QWidget::staticMetaObject;
+}
+
 QAccessibleInterface *accessibleWidget(const QString &className, QObject *object)
 {
+    if (object && object == QCoreApplication::instance() && className == QLatin1String("QApplication"))
+        return new ApplicationAccessible;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (isPlainWindow(widget, className))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("ValueBox"))
         return new ValueBoxAccessible(widget);
     if (className == QLatin1String("TabStrip"))

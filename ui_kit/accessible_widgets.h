@@ -6,8 +6,12 @@
 // - a PickList is a combo box whose text is its current entry (Orca reads a
 //   combo box's value from there);
 // - a ReadOnlyCheckBox is an unavailable check box that can still be reached;
-// - drawn lines and rectangles are hidden from it altogether.
+// - drawn lines and rectangles are hidden from it altogether;
+// - a window that is a plain widget is a frame, named by its title;
+// - the application is described by nothing (not its executable's path).
 #pragma once
 
-// Idempotent; the controls above call it before they can be asked about.
+// Idempotent; the controls above call it before they can be asked about,
+// and a program whose windows use none of them calls it before its
+// QApplication.
 void installAccessibleWidgets();

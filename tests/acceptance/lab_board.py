@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The lab board beside lptlab, both driven only through AT-SPI: a switch set
-on the board is what lptlab's Leer shows in the status box, and a byte
-written from lptlab lights the board's LEDs.
+"""The lab board beside lptlab, both driven only through AT-SPI: the board's
+window is a frame named by its title, neither program tells a screen reader
+where its files lie, a switch set on the board is what lptlab's Leer shows
+in the status box, and a byte written from lptlab lights the board's LEDs.
 
 Usage: lab_board.py LPTLAB LPTLAB_BOARD
 Runs inside a D-Bus session and an X display with a window manager, with a
@@ -36,9 +37,28 @@ def toggle(root, name):
     actions.doAction(next(i for i, n in enumerate(names) if n in ("Toggle", "Press")))
 
 
-def visit(board_app, lptlab_app):
+def texts(node):
+    """Every accessible name and description from node down."""
+    found = [node.name, node.description]
+    for child in node:
+        if child is not None:
+            found += texts(child)
+    return found
+
+
+def no_paths(app, folder, what):
+    """No name or description in the application (itself included) names the folder of its program."""
+    leaks = [text for text in texts(app) if folder in text]
+    at.check(f"no accessible text of {what} names {folder}", not leaks, f"found {leaks}")
+
+
+def visit(board_app, lptlab_app, folders):
     board = at.wait_for("the board's window", lambda: next((w for w in board_app if w.name == BOARD_TITLE), None))
+    at.check("the board's window is a frame named by its title", board.getRoleName() == "frame",
+             f"its role is {board.getRoleName()!r}")
     main = at.window(lptlab_app, "Departamento Orvandel", "frame")
+    no_paths(board_app, folders[1], "the board")
+    no_paths(lptlab_app, folders[0], "lptlab")
 
     at.press(main, "Leer")
     at.expect_values(main, at.DATA, ["0", "CC", "7F"], "with every switch high, status reads 7F")
@@ -70,7 +90,7 @@ def main():
     try:
         board_app = at.application(board.pid)
         lptlab = subprocess.Popen([lptlab_program], env=env)
-        visit(board_app, at.application(lptlab.pid))
+        visit(board_app, at.application(lptlab.pid), [os.path.dirname(lptlab_program), os.path.dirname(board_program)])
     except TimeoutError as error:
         at.check(str(error), False)
     finally:

@@ -3,6 +3,11 @@
 reader Orca listening; what Orca speaks is read from its debug log. lptlab's
 side (writes and reads) is played by the library probe.
 
+Paced to Orca: every step types one key and waits until Orca has spoken what
+the student must hear there before the next key, so a slow Orca is waited
+for, never overtaken. A step that times out is named, with what Orca said
+meanwhile, and ends the visit (the focus is then nowhere known).
+
 Usage: orca_board.py LPTLAB_BOARD PROBE LIBRARY_DIR
 Runs inside a D-Bus session and an X display with a window manager (see
 run_orca_board.sh), and starts Orca with the preferences in $ORCA_PREFS and its
@@ -16,10 +21,17 @@ import time
 
 from orca_session import start_orca, stop_orca
 
-WAIT = 10  # seconds Orca may take to speak after a key (a busy machine, a sanitizer build)
+STEP_TIMEOUT = 45  # seconds Orca may take to speak after one key: a loaded machine, a sanitizer build
+
+# The socket's pins in Tab order, with the signal each carries.
+PIN_SIGNALS = ["/STROBE", "D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "/ACK", "BUSY", "PE", "SELECT",
+               "/AUTOFD", "/ERROR", "/INIT", "/SELECT IN"] + ["GND"] * 8
 
 passed = 0
-failed = 0
+
+
+class StepTimedOut(Exception):
+    pass
 
 
 def heard_in_order(lines, patterns):
@@ -32,22 +44,29 @@ def heard_in_order(lines, patterns):
     return True
 
 
-def step(transcript, what, keys, patterns):
-    """Types keys, then checks that Orca speaks every pattern, in order."""
-    global passed, failed
+def step(transcript, what, key, patterns):
+    """Types key (None: none), then waits until Orca has spoken every pattern, in order."""
+    global passed
     start = len(transcript.read())
-    for k in keys:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", k], check=True)
-        time.sleep(0.15)
-    end = time.time() + WAIT
-    while time.time() < end and not heard_in_order(transcript.read()[start:], patterns):
-        time.sleep(0.1)
-    spoken = transcript.read()[start:]
-    ok = heard_in_order(spoken, patterns)
-    passed, failed = passed + ok, failed + (not ok)
-    print(f"{'ok' if ok else 'FAIL'}: {what}" + ("" if ok else f": expected, in order: {patterns}"))
-    for line in spoken:
-        print(f"    Orca: {line!r}")
+    if key:
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
+    end = time.time() + STEP_TIMEOUT
+    while not heard_in_order(transcript.read()[start:], patterns):
+        if time.time() > end:
+            spoken = "".join(f"\n    Orca: {line!r}" for line in transcript.read()[start:])
+            raise StepTimedOut(f"step '{what}' timed out after {STEP_TIMEOUT} s waiting for, in order: "
+                               f"{patterns}{spoken}")
+        time.sleep(0.05)
+    passed += 1
+    print(f"ok: {what}")
+
+
+def level(high):
+    return r"\balto\b" if high else r"\bbajo\b"
+
+
+def lit(on):
+    return r"\bencendido\b" if on else r"\bapagado\b"
 
 
 def probe(program, library, *operations):
@@ -56,48 +75,61 @@ def probe(program, library, *operations):
 
 
 def visit(transcript, probe_program, library):
-    step(transcript, "the board is announced", [], [r"Placa de prácticas del puerto paralelo"])
-    step(transcript, "Tab reaches the plug that is in, the LED board", ["Tab"],
+    step(transcript, "the board is announced, a frame by its title", None,
+         [r"Placa de prácticas del puerto paralelo frame"])
+    step(transcript, "Tab reaches the plug that is in, the LED board", "Tab",
          [r"Placa de LEDs e interruptores", r"\bselected radio button"])
-    step(transcript, "Tab reaches pin 1, high at reset", ["Tab"], [r"Pin 1, /STROBE", r"\balto\b"])
-    probe(probe_program, library, "w", "0x378=85")
-    step(transcript, "after writing 85, pin 2 is high", ["Tab"], [r"Pin 2, D0", r"\balto\b"])
-    step(transcript, "and pin 3 low", ["Tab"], [r"Pin 3, D1", r"\bbajo\b"])
-    step(transcript, "Tab through the pins to the data LEDs: D7 is dark", ["Tab"] * 23,
-         [r"Pin 25, GND", r"LED D7, pin 9", r"\bapagado\b"])
-    step(transcript, "LED D6 is lit", ["Tab"], [r"LED D6, pin 8", r"\bencendido\b"])
-    step(transcript, "LED D0 is lit", ["Tab"] * 6, [r"LED D0, pin 2", r"\bencendido\b"])
-    step(transcript, "the /STROBE LED shows its pin high", ["Tab"], [r"LED /STROBE, pin 1", r"\bencendido\b"])
-    step(transcript, "Tab reaches the /ACK switch, high", ["Tab"] * 4,
-         [r"Interruptor /ACK, pin 10 check box checked", r"\balto\b"])
-    step(transcript, "Space sets it low", ["space"], [r"not checked"])
-    step(transcript, "the arrow keys reach the next switch, high", ["Right"],
-         [r"Interruptor BUSY, pin 11 check box checked", r"\balto\b"])
+    step(transcript, "Tab reaches pin 1, high at reset", "Tab", [r"Pin 1, /STROBE", level(True)])
+    data = 85
+    probe(probe_program, library, "w", f"0x378={data}")
+    for number in range(2, 26):
+        signal = PIN_SIGNALS[number - 1]
+        expected = [re.escape(f"Pin {number}, {signal}")]
+        what = f"Tab reaches pin {number}, {signal}"
+        if 2 <= number <= 9:
+            high = bool(data >> (number - 2) & 1)
+            expected.append(level(high))
+            what += f", {'high' if high else 'low'} after writing {data}"
+        step(transcript, what, "Tab", expected)
+    for bit in range(7, -1, -1):
+        on = bool(data >> bit & 1)
+        step(transcript, f"LED D{bit} is {'lit' if on else 'dark'}", "Tab",
+             [re.escape(f"LED D{bit}, pin {bit + 2}"), lit(on)])
+    # Control 0xCC at reset: /STROBE and /AUTOFD (inverted, bits at 0) and /INIT high, /SELECT IN low.
+    for signal, number, on in [("/STROBE", 1, True), ("/AUTOFD", 14, True), ("/INIT", 16, True),
+                               ("/SELECT IN", 17, False)]:
+        step(transcript, f"the {signal} LED shows its pin {'high' if on else 'low'}", "Tab",
+             [re.escape(f"LED {signal}, pin {number}"), lit(on)])
+    step(transcript, "Tab reaches the /ACK switch, high", "Tab",
+         [r"Interruptor /ACK, pin 10 check box checked", level(True)])
+    step(transcript, "Space sets it low", "space", [r"not checked"])
+    step(transcript, "the arrow keys reach the next switch, high", "Right",
+         [r"Interruptor BUSY, pin 11 check box checked", level(True)])
     status = probe(probe_program, library, "r", "0x379")
-    ok = status == ["3F"]
-    global passed, failed
-    passed, failed = passed + ok, failed + (not ok)
-    print(f"{'ok' if ok else 'FAIL'}: the library reads the switch in status: {status}")
+    if status != ["3F"]:
+        raise AssertionError(f"the library reads the switch in status: {status}, expected ['3F']")
+    print(f"ok: the library reads the switch in status: {status}")
 
 
 def main():
-    global failed
     board_program, probe_program, library = sys.argv[1:4]
     orca, transcript = start_orca(os.environ["ORCA_LOG"])
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     board = subprocess.Popen([board_program], env=env)
+    failure = None
     try:
         visit(transcript, probe_program, library)
-    except (subprocess.CalledProcessError, OSError) as error:
-        failed += 1
-        print(f"FAIL: {error}")
+    except (StepTimedOut, AssertionError, subprocess.CalledProcessError, OSError) as error:
+        failure = error
     finally:
         board.terminate()
         board.wait()
         stop_orca(orca)
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed or not passed else 0
+    if failure:
+        print(f"FAIL: {failure}")
+    print(f"{passed} passed, {1 if failure else 0} failed")
+    return 1 if failure or not passed else 0
 
 
 if __name__ == "__main__":

@@ -26,8 +26,13 @@ SPEECHD
 cat >"$scratch/orca/orca-customizations.py" <<'ORCA'
 # The debug log is the transcript the test reads while Orca runs.
 import orca.debug
+import orca.settings
 if orca.debug.debugFile:
     orca.debug.debugFile.reconfigure(line_buffering=True)
+# Orca kills itself (SIGKILL) when loading its settings and speech takes more
+# than 10 s, which a loaded machine exceeds now and then; the tests' own
+# time-outs, step by step, are the ones that name a hang.
+orca.settings.timeoutTime = 0
 ORCA
 
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \

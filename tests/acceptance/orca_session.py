@@ -1,6 +1,5 @@
-"""Orca for the acceptance tests: started (again, should it hang on the way
-up, as it now and then does on a busy machine) and heard through its debug
-log, the transcript of what it speaks."""
+"""Orca for the acceptance tests: started, and heard through its debug log,
+the transcript of what it speaks."""
 
 import os
 import re
@@ -29,23 +28,22 @@ class Transcript:
         return self.lines
 
 
-def start_orca(log):
-    """Orca, once it has greeted, and its transcript; a start that hangs is tried again."""
-    for attempt in range(3):
-        if os.path.exists(log):
-            os.rename(log, f"{log}.hung-{attempt}")
-        orca = subprocess.Popen(["orca", f"--user-prefs={os.environ['ORCA_PREFS']}", f"--debug-file={log}"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        transcript = Transcript(log)
-        end = time.time() + 30
-        while time.time() < end:
-            if any("Screen reader on" in line for line in transcript.read()):
-                return orca, transcript
-            time.sleep(0.1)
-        print(f"(Orca did not start within 30 s, attempt {attempt + 1})")
-        orca.kill()
-        orca.wait()
-    raise SystemExit("FAIL: Orca did not start")
+def start_orca(log, timeout=90):
+    """Orca, once it has greeted, and its transcript. Started once: Orca runs
+    once per user, and the runners let one Orca at a time run on the machine,
+    so a start that does not greet within the generous time-out is a fault."""
+    orca = subprocess.Popen(["orca", f"--user-prefs={os.environ['ORCA_PREFS']}", f"--debug-file={log}"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    transcript = Transcript(log)
+    end = time.time() + timeout
+    while not any("Screen reader on" in line for line in transcript.read()):
+        if orca.poll() is not None:
+            raise SystemExit(f"FAIL: step 'Orca starts': Orca exited with status {orca.returncode} before greeting")
+        if time.time() > end:
+            stop_orca(orca)
+            raise SystemExit(f"FAIL: step 'Orca starts' timed out: no greeting within {timeout} s")
+        time.sleep(0.1)
+    return orca, transcript
 
 
 def stop_orca(orca):

@@ -17,7 +17,7 @@ source "$here/orca_home.sh"
 status=0
 # orca_board.py starts Orca itself, to start it again should it hang on the
 # way up (it does, now and then, on a busy machine).
-timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+timeout 280 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
     openbox >/dev/null 2>&1 & wm=$!
     /usr/bin/python3 "$0/orca_board.py" "$1" "$2" "$3"; status=$?
     kill $wm 2>/dev/null

@@ -44,6 +44,18 @@ case_ no_register env VALMIRE_PORT=ppdev $D $STUDENT w 0x378=0x11 w 0x37B=0x22 w
 case_ strobe_prints env VALMIRE_PORT=ppdev $D $STUDENT w 0x378=0x4F w 0x37A=0x0D w 0x37A=0x0C w 0x378=0x4B w 0x37A=0x0D w 0x37A=0x0C
 case_ raw env VALMIRE_PORT=raw $D bios 64:8 w 0x378=0x33 r 0x378 inb 0x378 r 0x379 inb 0x379 w 0x37A=0x2A r 0x37A inb 0x37A w 0x37A=0x0C w -12272=0x44 r -12272 inb 0xD010
 case_ raw_never_base0 env VALMIRE_PORT=raw $D w 0=0x00 w 1=0x00 w 2=0x00 r 0 r 1 r 2 r 0x378
+
+# Direct I/O just outside each port (base - 1, base + 3): an empty bus, and
+# the program goes on. The process may reach base to base + 2 and nothing
+# beyond. The library's calls and the probes come before any inb, which
+# would widen the process's permissions.
+beside() { # base, the 16-bit name of base - 1, of base + 3
+    b=$1 below=$2 above=$3
+    case_ raw_beside_$b env VALMIRE_PORT=raw $D w $b=0x12 w $below=0x5B w $above=0x5C r $below r $above r $b \
+        reach $below reach $b reach $((b + 1)) reach $((b + 2)) reach $above inb $below inb $above inb $b
+}
+beside 0x378 0x377 0x37B
+beside 0xD010 0xD00F 0xD013
 case_ no_permission env VALMIRE_PORT=auto $D $GUEST bios 64:8
 portcheck student $STUDENT
 portcheck guest $GUEST

@@ -6,11 +6,15 @@
 //   bios S:O     GetLPT1Addr(S, O)          r A     ReadData(A)
 //   w A=V        WriteData(A, V)            inb A   the register itself, by direct I/O (root)
 //   signal FILE  create FILE                await FILE  wait (up to 60 s) until FILE exists
+//   reach A      whether this process may already touch the register (what
+//                the library was granted): Y, or SEGV when a child that
+//                tries inb(A) with the permissions it inherits is killed for it
 // (signal and await let a script keep the library's port held while it
 // runs something else).
 // Numbers are C literals; results are printed in hex.
 #include "valmire.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 #include <string>
 #include <sys/io.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +42,25 @@ bool becomeUser(const char *who)
     for (char *item = std::strtok(groups, ","); item; item = std::strtok(nullptr, ","))
         list.push_back(static_cast<gid_t>(std::atoi(item)));
     return setgroups(list.size(), list.data()) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
+
+// A child inherits its parent's I/O permissions; reading a port outside them
+// ends it with SIGSEGV, while the parent goes on.
+const char *reachable(uint16_t port)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGSEGV, SIG_DFL); // not a sanitizer's report: the signal itself
+        (void)inb(port);
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return "?";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return "Y";
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV ? "SEGV" : "?";
 }
 
 } // namespace
@@ -90,6 +114,8 @@ int main(int argc, char *argv[])
                 return 2;
             }
             show(inb(port));
+        } else if (std::strcmp(op, "reach") == 0) {
+            results += (results.empty() ? "" : " ") + std::string(reachable(static_cast<uint16_t>(number(arg))));
         } else if (std::strcmp(op, "signal") == 0) {
             FILE *file = std::fopen(arg, "w");
             if (!file) {

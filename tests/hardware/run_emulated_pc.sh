@@ -64,6 +64,12 @@ read -r b d1 d2 r1 r2 c1 c2 e1 e2 rest <<<"$(result raw)"
 check "raw: $(result raw)" eval '[ "$b $d1 $d2 $c1 $c2 $e1 $e2 $rest" = "378 33 33 EA EA 44 44 (exit 0)" ] && same_but_ack $r1 $r2'
 says STDERR raw "using direct I/O (raw) at 0x378 0xD010 (VALMIRE_PORT=raw)"
 expect raw_never_base0 "FF FF FF 33 (exit 0)"
+# Just outside each port, direct I/O answers as an empty bus, as the hardware
+# there does (inb), writes nothing (the data register keeps its 12), and the
+# program goes on; only base to base + 2 are within the process's reach.
+for base in 0x378 0xD010; do
+    expect "raw_beside_$base" "FF FF 12 SEGV Y Y Y SEGV FF FF 12 (exit 0)"
+done
 expect no_permission "378 (exit 0)"
 says STDERR no_permission "permission denied on /dev/parport0 (owner root, group lp, mode 0660; this user's groups: guest): join group lp"
 says STDERR no_permission "using the simulated parallel port at 0x378: no real port was usable"
