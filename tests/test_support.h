@@ -64,9 +64,15 @@ inline void whenModalShows(std::function<void(QWidget *)> answer, int limitMs = 
             return;
         poll->stop();
         poll->deleteLater();
-        if (modal)
+        if (modal) {
+            const QPointer<QWidget> dialog(modal);
             answer(modal);
-        else
+            // A check that failed inside `answer` returns before the dialog is
+            // answered, and the code under test would wait on it for ever:
+            // close it, so that the failure is reported rather than a time-out.
+            if (dialog && dialog->isVisible() && QTest::currentTestFailed())
+                dialog->close();
+        } else
             QTest::qFail(qPrintable(QStringLiteral("%1: no modal dialog showed within %2 ms").arg(asker).arg(limitMs)),
                          __FILE__, __LINE__);
     });
