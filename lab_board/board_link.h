@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board_file.h"
+#include "trace_recorder.h"
 
 #include <QObject>
 #include <QString>
@@ -36,6 +37,13 @@ public:
     void setStatusSwitches(uint8_t mask, bool high);
     void setDataSwitches(uint8_t mask, bool high);
 
+    // The logic trace: while on, every change of the pins is recorded with
+    // its time, from every program attached and from the board's own switches.
+    void recordTrace(bool on);
+    bool recordingTrace() const { return tracing_; }
+    const logic::TraceRecorder &trace() const { return trace_; }
+    logic::TraceRecorder &trace() { return trace_; }
+
 signals:
     void changed();
 
@@ -46,10 +54,15 @@ private:
     const valmire::SharedPins &pins() const { return file_ ? file_->pins() : own_; }
     valmire::SharedPins &pins() { return file_ ? file_->pins() : own_; }
     static void setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high);
+    void startTrace();
+    void captureOwnChange();
 
     std::unique_ptr<valmire::OwnedBoardFile> file_;
     valmire::SharedPins own_;
     uint16_t base_ = 0;
     std::thread watcher_;
     std::atomic<bool> watching_{false};
+    // Declared after file_, so stopped before the ring it reads is unmapped.
+    logic::TraceRecorder trace_;
+    bool tracing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "backend_choice.h"
 #include "connector_view.h"
+#include "frm_logic_trace.h"
 #include "led_view.h"
 
 #include <QButtonGroup>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -74,6 +76,10 @@ QGroupBox *frmLabBoard::buildBase()
     row->addWidget(caption);
     row->addWidget(baseBox_);
     row->addWidget(attachState_, 1);
+    auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), group);
+    logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
+    connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
+    row->addWidget(logicTrace);
     return group;
 }
 
@@ -252,4 +258,13 @@ void frmLabBoard::refresh()
         const PinInfo &pin = pins::byNumber(2 + bit);
         showSwitch(dataSwitches_[static_cast<std::size_t>(bit)], pin, state.dataSwitches & pin.bit);
     }
+}
+
+void frmLabBoard::openLogicTrace()
+{
+    if (!logicTrace_)
+        logicTrace_ = new frmLogicTrace(link_, this);
+    logicTrace_->show();
+    logicTrace_->raise();
+    logicTrace_->activateWindow();
 }

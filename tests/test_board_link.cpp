@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -123,15 +125,14 @@ void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions 
 // switch low: if it were wrongly accepted, status would read 87, not 7F.
 QByteArray boardFileBytes(uint32_t version = kBoardFileVersion, uint16_t base = 0x378)
 {
-    QByteArray bytes(kBoardFileSize, '\0');
-    auto *file = new (bytes.data()) BoardFileLayout{};
+    const auto file = std::make_unique<BoardFileLayout>(); // aligned as the layout asks
     std::memcpy(file->magic, kBoardFileMagic, sizeof kBoardFileMagic);
     file->version = version;
     file->base = base;
     file->heartbeatNs = INT64_MAX / 2;
     file->pins.plug = static_cast<uint8_t>(SimulatedPlug::LedBoard);
     file->pins.statusSwitches = 0;
-    return bytes;
+    return QByteArray(reinterpret_cast<const char *>(file.get()), kBoardFileSize);
 }
 
 constexpr QFile::Permissions kOwnerRw = QFile::ReadOwner | QFile::WriteOwner;
@@ -265,10 +266,10 @@ void BoardLinkTest::refusesFilesThatAreNotOurBoards_data()
     QTest::newRow("group-writable") << "group-writable" << "board-378: it is group- or other-writable";
     QTest::newRow("other-writable") << "other-writable" << "board-378: it is group- or other-writable";
     QTest::newRow("another user's") << "other-owner" << "board-378: it belongs to another user (uid 65534)";
-    QTest::newRow("too short") << "short" << "board-378: it has the wrong size (10 bytes, expected 40)";
-    QTest::newRow("too long") << "long" << "board-378: it has the wrong size (4096 bytes, expected 40)";
+    QTest::newRow("too short") << "short" << QStringLiteral("board-378: it has the wrong size (10 bytes, expected %1)").arg(kBoardFileSize);
+    QTest::newRow("too long") << "long" << QStringLiteral("board-378: it has the wrong size (%1 bytes, expected %2)").arg(kBoardFileSize + 4096).arg(kBoardFileSize);
     QTest::newRow("wrong magic") << "magic" << "board-378: it is not a lab board file (wrong magic)";
-    QTest::newRow("wrong version") << "version" << "board-378: it has version 2, expected 1";
+    QTest::newRow("wrong version") << "version" << "board-378: it has version 1, expected 2";
     QTest::newRow("wrong base") << "base" << "board-378: it is for base 0x278";
     QTest::newRow("folder group-writable") << "folder-writable" << "lptlab: it is group- or other-writable";
     QTest::newRow("folder is a symbolic link") << "folder-symlink" << "lptlab: it is a symbolic link or not a folder";
@@ -299,11 +300,11 @@ void BoardLinkTest::refusesFilesThatAreNotOurBoards()
         writeFile(path, good, kOwnerRw);
         QCOMPARE(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0);
     } else if (kind == "short" || kind == "long") {
-        writeFile(path, kind == "short" ? good.left(10) : good + QByteArray(4096 - good.size(), '\0'), kOwnerRw);
+        writeFile(path, kind == "short" ? good.left(10) : good + QByteArray(4096, '\0'), kOwnerRw);
     } else if (kind == "magic") {
         writeFile(path, QByteArray("LPTB0ARD") + good.mid(8), kOwnerRw);
     } else if (kind == "version") {
-        writeFile(path, boardFileBytes(2), kOwnerRw);
+        writeFile(path, boardFileBytes(1), kOwnerRw);
     } else if (kind == "base") {
         writeFile(path, boardFileBytes(kBoardFileVersion, 0x278), kOwnerRw);
     } else if (kind == "folder-writable") {

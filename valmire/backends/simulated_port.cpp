@@ -38,8 +38,10 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
         pins.dataLatch.store(value, std::memory_order_release);
     else
         pins.control.store(value & control::kWritable, std::memory_order_release);
-    if (&pins != &own_)
+    if (&pins != &own_) {
+        board_.captureWrite();
         pins.noteWrite();
+    }
 }
 
 uint16_t SimulatedPort::biosWord(uint32_t physical) const

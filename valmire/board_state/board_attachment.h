@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board_file.h"
+#include "pin_levels.h"
 
 #include <memory>
 #include <string>
@@ -29,6 +30,15 @@ public:
     }
 
     bool attached() const { return board_ != nullptr; }
+
+    // After a write to the board's pins: while the board records a trace,
+    // the pins' levels now, timed by the monotonic clock (no system call).
+    void captureWrite()
+    {
+        CaptureRingLayout &ring = board_->trace();
+        if (ring.recording.load(std::memory_order_relaxed))
+            captureRecord(ring, captureClockNs(), pinLevelWord(board_->pins().load()));
+    }
 
 private:
     SharedPins &slowPath(SharedPins &own);

@@ -10,6 +10,7 @@
 // board-378.lock (flock) only to keep a second board off the same base.
 #pragma once
 
+#include "capture_ring.h"
 #include "connector.h"
 
 #include <atomic>
@@ -51,7 +52,7 @@ struct SharedPins {
 };
 
 inline constexpr char kBoardFileMagic[8] = {'L', 'P', 'T', 'B', 'O', 'A', 'R', 'D'};
-inline constexpr uint32_t kBoardFileVersion = 1;
+inline constexpr uint32_t kBoardFileVersion = 2; // 2: with the capture ring
 // A board whose heartbeat is older than this has died or is frozen.
 inline constexpr int64_t kBoardDeadAfterNs = 500'000'000;
 
@@ -65,11 +66,13 @@ struct BoardFileLayout {
     // CLOCK_MONOTONIC time (ns) of the board's last sign of life; 0 once it has ended.
     std::atomic<int64_t> heartbeatNs;
     SharedPins pins;
+    // Every change of the pins, with its time, while the board records a trace.
+    CaptureRingLayout trace;
 };
 static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free
               && std::atomic<uint8_t>::is_always_lock_free && sizeof(std::atomic<uint32_t>) == 4);
 static_assert(offsetof(BoardFileLayout, heartbeatNs) == 16 && offsetof(BoardFileLayout, pins) == 24
-              && offsetof(SharedPins, writes) == 8 && sizeof(BoardFileLayout) == 40);
+              && offsetof(SharedPins, writes) == 8 && offsetof(BoardFileLayout, trace) == 64);
 inline constexpr std::size_t kBoardFileSize = sizeof(BoardFileLayout);
 
 // Monotonic time in ns, read without a system call (vDSO; a few ms coarse).
@@ -89,6 +92,7 @@ public:
 
     BoardFileLayout &file() { return *file_; }
     SharedPins &pins() { return file_->pins; }
+    CaptureRingLayout &trace() { return file_->trace; }
     const std::string &path() const { return path_; }
     // Whether the board has shown a sign of life in the last kBoardDeadAfterNs.
     bool boardAlive(int64_t nowNs) const;
