@@ -2,7 +2,7 @@
 // attached: the board's side runs its real watch on a thread (it sleeps on
 // the shared futex between writes), in a runtime folder of its own. Also
 // reports how often a write had to wake the board, i.e. made a system call.
-#include "board_file.h"
+#include "board_host.h"
 #include "port_library.h"
 
 #include <QTemporaryDir>
@@ -69,14 +69,12 @@ int main(int argc, char *argv[])
     qputenv("VALMIRE_PORT", "sim");
     qunsetenv("VALMIRE_SIM_BASE");
     std::string why;
-    auto board = valmire::OwnedBoardFile::create(0x378, why);
+    auto board = valmire::BoardHost::create(0x378, why);
     if (!board) {
         std::fprintf(stderr, "bench_board_attached: %s\n", why.c_str());
         return 1;
     }
-    std::atomic<bool> running{true};
-    const uint32_t shown = board->pins().writes.load();
-    std::thread watch([&] { board->serveWrites(running, shown, [] { ++boardWakes; }); });
+    board->start(board->pins().writes.load(), [] { ++boardWakes; });
     library().load();
     library().readData(0x379); // attaches
 
@@ -84,8 +82,6 @@ int main(int argc, char *argv[])
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    running = false;
-    board->pins().wakeBoard();
-    watch.join();
+    board.reset();
     return 0;
 }

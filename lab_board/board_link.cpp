@@ -20,25 +20,25 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
     const ConnectorState carried = state();
     stopWatching();
     trace_.stop(); // before its ring goes
-    file_.reset(); // ends the board at the old base first
+    host_.reset(); // ends the board at the old base first
     base_ = base;
     std::string why;
     bool anotherBoard = false;
-    file_ = OwnedBoardFile::create(base, why, &anotherBoard);
+    host_ = BoardHost::create(base, why, &anotherBoard);
     SharedPins &target = pins();
     target.plug.store(static_cast<uint8_t>(carried.plug));
     target.statusSwitches.store(carried.statusSwitches);
     target.dataSwitches.store(carried.dataSwitches);
-    if (!file_) {
+    if (!host_) {
         std::fprintf(stderr, "lptlab-board: cannot serve the simulated port at 0x%X: %s\n", base, why.c_str());
         if (whyNot)
             *whyNot = anotherBoard ? QStringLiteral("ya hay otra placa conectada en %1").arg(baseText(base))
-                                   : QStringLiteral("no se puede crear el archivo compartido (detalles en la salida de errores)");
+                                   : QStringLiteral("no se puede compartir el puerto (detalles en la salida de errores)");
     }
     startWatching();
     startTrace();
     emit changed();
-    return file_ != nullptr;
+    return host_ != nullptr;
 }
 
 void BoardLink::setPlug(SimulatedPlug plug)
@@ -71,25 +71,18 @@ void BoardLink::setDataSwitches(uint8_t mask, bool high)
 
 void BoardLink::startWatching()
 {
-    if (!file_)
+    if (!host_)
         return;
-    watching_ = true;
     // Counted here, before attach() has the window show the pins, not on the
-    // thread: a write made before that thread first runs is then still news.
-    const uint32_t shown = file_->pins().writes.load();
-    watcher_ = std::thread([this, shown] {
-        file_->serveWrites(watching_, shown,
-                           [this] { QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection); });
-    });
+    // watch thread: a write made before that thread first runs is then still news.
+    host_->start(host_->pins().writes.load(),
+                 [this] { QMetaObject::invokeMethod(this, [this] { showWrites(); }, Qt::QueuedConnection); });
 }
 
 void BoardLink::stopWatching()
 {
-    if (!watcher_.joinable())
-        return;
-    watching_ = false;
-    file_->pins().wakeBoard();
-    watcher_.join();
+    if (host_)
+        host_->stop();
 }
 
 void BoardLink::showWrites()
@@ -109,12 +102,12 @@ void BoardLink::recordTrace(bool on)
 
 void BoardLink::startTrace()
 {
-    if (tracing_ && file_ && !trace_.recording())
-        trace_.start(file_->trace(), [this] { return pinLevelWord(state()); });
+    if (tracing_ && host_ && !trace_.recording())
+        trace_.start(boardTrace(host_->layout()), [this] { return pinLevelWord(state()); });
 }
 
 void BoardLink::captureOwnChange()
 {
-    if (file_ && trace_.recording())
-        captureRecord(file_->trace(), captureClockNs(), pinLevelWord(state()));
+    if (host_ && trace_.recording())
+        captureRecord(boardTrace(host_->layout()), captureClockNs(), pinLevelWord(state()));
 }

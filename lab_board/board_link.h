@@ -1,11 +1,9 @@
-// The board's side of the simulated port: owns the shared board file for
-// its base, keeps it alive, and notices what the program writes. A small
-// thread sleeps until the library wakes it with a write (or until the next
-// heartbeat is due, ten times a second), then has the window show it, at
-// most once per screen frame; an idle board costs next to nothing.
+// The window's link to the board's side of the simulated port
+// (valmire::BoardHost): serves a base, and has the window show what the
+// programs write, at most once per screen frame.
 #pragma once
 
-#include "board_file.h"
+#include "board_host.h"
 #include "trace_recorder.h"
 
 #include <QObject>
@@ -13,7 +11,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 // A base as the board shows it: 0x378, 0xD010.
 QString baseText(uint16_t base);
@@ -28,7 +25,7 @@ public:
     // (the English one goes to stderr) when it cannot: the board then works
     // on its own, attached to nothing. The plug and switches carry over.
     bool attach(uint16_t base, QString *whyNot);
-    bool attached() const { return file_ != nullptr; }
+    bool attached() const { return host_ != nullptr; }
     uint16_t base() const { return base_; }
 
     valmire::ConnectorState state() const { return pins().load(); }
@@ -51,18 +48,16 @@ private:
     void startWatching();
     void stopWatching();
     void showWrites();
-    const valmire::SharedPins &pins() const { return file_ ? file_->pins() : own_; }
-    valmire::SharedPins &pins() { return file_ ? file_->pins() : own_; }
+    const valmire::SharedPins &pins() const { return host_ ? host_->pins() : own_; }
+    valmire::SharedPins &pins() { return host_ ? host_->pins() : own_; }
     static void setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high);
     void startTrace();
     void captureOwnChange();
 
-    std::unique_ptr<valmire::OwnedBoardFile> file_;
-    valmire::SharedPins own_;
+    std::unique_ptr<valmire::BoardHost> host_;
+    valmire::SharedPins own_; // while serving no base
     uint16_t base_ = 0;
-    std::thread watcher_;
-    std::atomic<bool> watching_{false};
-    // Declared after file_, so stopped before the ring it reads is unmapped.
+    // Declared after host_, so stopped before the ring it reads is unmapped.
     logic::TraceRecorder trace_;
     bool tracing_ = false;
 };

@@ -3,6 +3,7 @@
 // With --trace it shows no window and records the pins to FILE.vcd until stopped.
 #include "backend_choice.h"
 #include "frm_lab_board.h"
+#include "quit_on_signals.h"
 #include "trace_to_file.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
         return traceToFile(argc, argv, base, tracePath);
 
     QApplication app(argc, argv);
+    quitOnSignals(app);
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));
     QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));
     const QIcon icon(QStringLiteral(":/lab_board_icon.xpm"));

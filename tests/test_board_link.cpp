@@ -1,15 +1,18 @@
 // The port-access library, loaded by the program's loader in a probe
-// process, with a lab board attached: this test process plays the board
-// (the board program's own file code), the probe plays lptlab.
-#include "board_file.h"
+// process, with a lab board attached: either this test process plays the
+// board (with the board program's own code), or the real lptlab-board runs
+// beside the probe. Whatever is done to them, both must go on: a crash shows
+// only from outside, so both run as child processes whose exit is checked.
+#include "board_answers.h"
+#include "board_host.h"
+#include "board_layout.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +21,9 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,59 +34,56 @@ namespace {
 
 QStringList words(const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
-// A runtime folder of its own, with a board that beats like the real one
-// until it ends (cleanly, or by dying: its heartbeat just stops).
+// Points this process (and so the helpers of board_answers.h) at a runtime folder.
+void useRuntime(const QString &folder) { qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit()); }
+
+// A board played by this process, which beats like the real one until it
+// ends cleanly, stops beating (dies, but still answers), or freezes.
 class BoardFixture {
 public:
     // In runtimeDir, or in a runtime folder of its own.
     explicit BoardFixture(const QString &runtimeDir = {}) : runtimeDir(runtimeDir.isEmpty() ? ownRuntime.path() : runtimeDir)
     {
-        qputenv("XDG_RUNTIME_DIR", this->runtimeDir.toLocal8Bit());
+        useRuntime(this->runtimeDir);
         std::string why;
-        board = OwnedBoardFile::create(0x378, why);
+        board = BoardHost::create(0x378, why);
         if (!board)
-            qFatal("board file: %s", why.c_str());
-        heart = std::thread([this, shown = board->pins().writes.load()] {
-            board->serveWrites(beating, shown, [this] { ++arrivals; });
-        });
+            qFatal("board: %s", why.c_str());
+        board->start(board->pins().writes.load(), [this] { ++arrivals; });
     }
-    ~BoardFixture() { die(); }
 
+    BoardLayout &layout() { return board->layout(); }
     SharedPins &pins() { return board->pins(); }
-    void die()
-    {
-        beating = false;
-        if (heart.joinable()) {
-            board->pins().wakeBoard();
-            heart.join();
-        }
-    }
-    void end()
-    {
-        die();
-        board.reset();
-    }
+    void die() { board->stopBeating(); }
+    void freeze() { board->stop(); }
+    void end() { board.reset(); }
 
     QTemporaryDir ownRuntime;
     QString runtimeDir;
     std::atomic<int> arrivals{0}; // times the library's writes woke the board
-    std::unique_ptr<OwnedBoardFile> board;
-
-private:
-    std::atomic<bool> beating{true};
-    std::thread heart;
+    std::unique_ptr<BoardHost> board;
 };
 
+QProcessEnvironment childEnvironment(const QString &runtimeDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"VALMIRE_PORT", "VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("VALMIRE_PORT"), QStringLiteral("sim"));
+    if (runtimeDir.isNull())
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    return env;
+}
+
 // The probe running the library in its own process, one operation list.
+// A null runtimeDir leaves XDG_RUNTIME_DIR unset.
 class Probe {
 public:
     Probe(const QString &runtimeDir, const QStringList &operations, const QStringList &environment = {})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"VALMIRE_PORT", "VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("VALMIRE_PORT"), QStringLiteral("sim"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        QProcessEnvironment env = childEnvironment(runtimeDir);
         for (const QString &setting : environment)
             env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(env);
@@ -107,35 +110,158 @@ public:
         process.waitForFinished(30000);
         return QString::fromLatin1(process.readAllStandardOutput()).simplified();
     }
-    QString err() { return QString::fromLocal8Bit(process.readAllStandardError()); }
+    // After rest(): whether it ended by itself, with status 0 (not by a signal).
+    bool endedWell() const
+    {
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    }
+    QString err() { return errText += QString::fromLocal8Bit(process.readAllStandardError()); }
 
     QProcess process;
+    QString errText;
 };
 
-void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
-    QVERIFY(file.setPermissions(permissions));
-}
+// The real lptlab-board, offscreen, in a runtime folder.
+class RealBoard {
+public:
+    explicit RealBoard(const QString &runtimeDir)
+    {
+        QProcessEnvironment env = childEnvironment(runtimeDir);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(LPTLAB_BOARD), {});
+    }
+    ~RealBoard()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            signal(SIGCONT);
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // Waits until it answers programs (this process must use the same runtime folder).
+    bool answers()
+    {
+        for (int tries = 0; tries < 400 && process.state() != QProcess::NotRunning; ++tries) {
+            if (boardAnswers(0x378))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    void signal(int number) { ::kill(static_cast<pid_t>(process.processId()), number); }
+    bool running() const { return process.state() == QProcess::Running; }
+    // Ends it with signal; true when it ended by itself, with status 0.
+    bool endsCleanlyOn(int number)
+    {
+        signal(number);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QString err() { return errText += QString::fromLocal8Bit(process.readAllStandardError()); }
 
-// A board file as the board writes it, alive for ever, with every status
-// switch low: if it were wrongly accepted, status would read 87, not 7F.
-QByteArray boardFileBytes(uint32_t version = kBoardFileVersion, uint16_t base = 0x378)
-{
-    const auto file = std::make_unique<BoardFileLayout>(); // aligned as the layout asks
-    std::memcpy(file->magic, kBoardFileMagic, sizeof kBoardFileMagic);
-    file->version = version;
-    file->base = base;
-    file->heartbeatNs = INT64_MAX / 2;
-    file->pins.plug = static_cast<uint8_t>(SimulatedPlug::LedBoard);
-    file->pins.statusSwitches = 0;
-    return QByteArray(reinterpret_cast<const char *>(file.get()), kBoardFileSize);
-}
+    QProcess process;
+    QString errText;
+};
 
-constexpr QFile::Permissions kOwnerRw = QFile::ReadOwner | QFile::WriteOwner;
+// The board's memory as any program of the user can have it, mapped.
+struct HandedMemory {
+    HandedMemory() : fd(boardMemory(0x378))
+    {
+        void *memory = fd >= 0 ? ::mmap(nullptr, kBoardRegionSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        layout = memory == MAP_FAILED ? nullptr : static_cast<BoardLayout *>(memory);
+    }
+    ~HandedMemory()
+    {
+        if (layout)
+            ::munmap(layout, kBoardRegionSize);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+    BoardLayout *layout;
+};
+
+// Something that is not our board listening where the board would, answering
+// every caller with `send` (descriptors this process made), or hanging up.
+class Impostor {
+public:
+    Impostor(std::vector<int> send) : fds(std::move(send))
+    {
+        std::string why;
+        bool taken = false;
+        const auto address = boardAddress(0x378, why);
+        listener = address ? listenOnBoardAddress(*address, 0x378, why, taken) : -1;
+        if (listener < 0)
+            qFatal("impostor: %s", why.c_str());
+        answering = std::thread([this] {
+            for (;;) {
+                const int caller = ::accept(listener, nullptr, nullptr);
+                if (caller < 0)
+                    return;
+                if (!fds.empty()) {
+                    char byte = 'B';
+                    iovec data{&byte, 1};
+                    std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+                    msghdr message{};
+                    message.msg_iov = &data;
+                    message.msg_iovlen = 1;
+                    message.msg_control = control.data();
+                    message.msg_controllen = control.size();
+                    cmsghdr *header = CMSG_FIRSTHDR(&message);
+                    header->cmsg_level = SOL_SOCKET;
+                    header->cmsg_type = SCM_RIGHTS;
+                    header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+                    std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
+                    ::sendmsg(caller, &message, MSG_NOSIGNAL);
+                }
+                ::close(caller);
+            }
+        });
+    }
+    ~Impostor()
+    {
+        ::shutdown(listener, SHUT_RDWR);
+        answering.join();
+        ::close(listener);
+        for (int fd : fds)
+            ::close(fd);
+    }
+
+private:
+    std::vector<int> fds;
+    int listener;
+    std::thread answering;
+};
+
+// A memfd holding a board's layout as the board writes it, alive as long as
+// the test runs (unless heartbeat says otherwise), with every status switch
+// low: if it were wrongly accepted, status would read 87. heartbeat 0 leaves
+// it unwritten, so unallocated.
+int boardLikeMemory(std::size_t size, bool sealed, int64_t heartbeat = INT64_MAX / 2, uint32_t version = kBoardVersion,
+                    uint16_t base = 0x378, const char *magic = kBoardMagic)
+{
+    const int fd = ::memfd_create("impostor", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        qFatal("memfd");
+    if (size >= sizeof(BoardLayout) && heartbeat != 0) {
+        if (::posix_fallocate(fd, 0, static_cast<off_t>(size)) != 0) // every page, as the board does
+            qFatal("fallocate");
+        BoardLayout layout{};
+        std::memcpy(layout.magic, magic, sizeof layout.magic);
+        layout.version = version;
+        layout.size = sizeof(BoardLayout);
+        layout.base = base;
+        layout.heartbeatNs = heartbeat;
+        layout.pins.plug = static_cast<uint8_t>(SimulatedPlug::LedBoard);
+        layout.pins.statusSwitches = 0;
+        if (::pwrite(fd, &layout, sizeof layout, 0) != static_cast<ssize_t>(sizeof layout))
+            qFatal("pwrite");
+    }
+    if (sealed && ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        qFatal("seals");
+    return fd;
+}
 
 } // namespace
 
@@ -146,10 +272,20 @@ private slots:
     void registersAgainstTheBoard();
     void writesLandOnTheBoardAndOutliveTheProgram();
     void attachesToABoardStartedLater();
+    void aBoardStartedLaterTakesTheProgramsWrites();
     void fallsBackWhenTheBoardGoes_data();
     void fallsBackWhenTheBoardGoes();
-    void refusesFilesThatAreNotOurBoards_data();
-    void refusesFilesThatAreNotOurBoards();
+    void refusesWhatIsNotOurBoard_data();
+    void refusesWhatIsNotOurBoard();
+    void runtimeFolderProblemsAreSaidOnce_data();
+    void runtimeFolderProblemsAreSaidOnce();
+    void survivesWhatOthersDoToTheSharedState_data();
+    void survivesWhatOthersDoToTheSharedState();
+    void newestWriteWinsAfterAFrozenBoard();
+    void signalsEndTheBoardCleanly_data();
+    void signalsEndTheBoardCleanly();
+    void oneBoardPerBase();
+    void aFlappingBoardIsReportedSparingly();
     void portcheckSaysWhetherABoardIsAttached();
     void realBoardKilledOrFrozen_data();
     void realBoardKilledOrFrozen();
@@ -213,7 +349,8 @@ void BoardLinkTest::writesLandOnTheBoardAndOutliveTheProgram()
     QCOMPARE(int(board.pins().dataLatch), 0x55);
     QCOMPARE(int(board.pins().control), 0x0D); // bits 6 and 7 do not exist
     QTRY_VERIFY(board.arrivals > 0);            // the sleeping board was woken
-    // The next run of the program finds the board's latch, as on a real port.
+    // The next run of the program, which has written nothing, finds the
+    // board's latch, as on a real port.
     Probe again(board.runtimeDir, words("r 0x378 r 0x37A"));
     QCOMPARE(again.rest(), QStringLiteral("55 CD"));
 }
@@ -230,110 +367,384 @@ void BoardLinkTest::attachesToABoardStartedLater()
     QCOMPARE(probe.rest(), QStringLiteral("87"));
 }
 
+void BoardLinkTest::aBoardStartedLaterTakesTheProgramsWrites()
+{
+    QTemporaryDir runtime;
+    Probe probe(runtime.path(), words("w 0x378=0x33 w 0x37A=0x05 r 0x378 wait r 0x378 r 0x37A"));
+    QCOMPARE(probe.line(), QStringLiteral("33")); // written before the board starts
+    BoardFixture board(runtime.path());
+    QCOMPARE(int(board.pins().dataLatch), 0x00);
+    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("33 C5"));
+    QCOMPARE(int(board.pins().dataLatch), 0x33);
+    QCOMPARE(int(board.pins().control), 0x05);
+}
+
 void BoardLinkTest::fallsBackWhenTheBoardGoes_data()
 {
-    QTest::addColumn<bool>("dies");
-    QTest::newRow("board ends") << false;
-    QTest::newRow("board dies or freezes") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("board ends") << "ends";
+    QTest::newRow("board dies, its memory still handed out") << "dies";
+    QTest::newRow("board freezes") << "freezes";
 }
 
 void BoardLinkTest::fallsBackWhenTheBoardGoes()
 {
-    QFETCH(bool, dies);
+    QFETCH(QString, how);
     BoardFixture board;
     board.pins().statusSwitches = 0x00;
     Probe probe(board.runtimeDir, words("w 0x378=0x54 r 0x379 wait r 0x379 r 0x378 r 0x37A"),
                 {"VALMIRE_SIM_PLUG=loopback"});
     QCOMPARE(probe.line(), QStringLiteral("87"));
-    if (dies) {
-        board.die();
-        std::this_thread::sleep_for(1000ms); // "within a second"
-    } else {
+    if (how == "ends") {
         board.end();
+    } else {
+        how == "dies" ? board.die() : board.freeze();
+        std::this_thread::sleep_for(1000ms); // "within a second"
     }
     probe.proceed();
     // The environment's loopback plug again, with the latch and control the board held.
     QCOMPARE(probe.rest(), QStringLiteral("F7 54 CC"));
-    QVERIFY(probe.err().contains(QStringLiteral("VALMIRE: the lab board for 0x378 has stopped; nothing is attached now")));
+    QVERIFY(probe.endedWell());
+    const QString err = probe.err();
+    QCOMPARE(err.count(QStringLiteral("VALMIRE: the lab board for 0x378 has stopped; nothing is attached now")), 1);
+    QCOMPARE(err.count(QStringLiteral("0x378 is attached")), 1); // not attached again to a board that does not beat
 }
 
-void BoardLinkTest::refusesFilesThatAreNotOurBoards_data()
+void BoardLinkTest::refusesWhatIsNotOurBoard_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("symbolic link") << "symlink" << "board-378: it is a symbolic link";
-    QTest::newRow("FIFO") << "fifo" << "board-378: it is not a regular file";
-    QTest::newRow("group-writable") << "group-writable" << "board-378: it is group- or other-writable";
-    QTest::newRow("other-writable") << "other-writable" << "board-378: it is group- or other-writable";
-    QTest::newRow("another user's") << "other-owner" << "board-378: it belongs to another user (uid 65534)";
-    QTest::newRow("too short") << "short" << QStringLiteral("board-378: it has the wrong size (10 bytes, expected %1)").arg(kBoardFileSize);
-    QTest::newRow("too long") << "long" << QStringLiteral("board-378: it has the wrong size (%1 bytes, expected %2)").arg(kBoardFileSize + 4096).arg(kBoardFileSize);
-    QTest::newRow("wrong magic") << "magic" << "board-378: it is not a lab board file (wrong magic)";
-    QTest::newRow("wrong version") << "version" << "board-378: it has version 1, expected 2";
-    QTest::newRow("wrong base") << "base" << "board-378: it is for base 0x278";
-    QTest::newRow("folder group-writable") << "folder-writable" << "lptlab: it is group- or other-writable";
-    QTest::newRow("folder is a symbolic link") << "folder-symlink" << "lptlab: it is a symbolic link or not a folder";
+    QTest::newRow("a pipe") << "pipe" << "what it handed over is not memory";
+    QTest::newRow("unsealed memory") << "unsealed" << "its memory is not sealed against shrinking and growing";
+    QTest::newRow("a file on disk") << "file" << "its memory is not sealed against shrinking and growing";
+    QTest::newRow("too short") << "short" << QStringLiteral("its memory has the wrong size (10 bytes, expected %1)").arg(kBoardRegionSize);
+    QTest::newRow("not allocated") << "unallocated" << "its memory is not allocated";
+    QTest::newRow("wrong magic") << "magic" << "it is not a lab board (wrong magic)";
+    QTest::newRow("wrong version") << "version" << "it has version 3, expected 2";
+    QTest::newRow("wrong base") << "base" << "it is for base 0x278";
+    QTest::newRow("hangs up") << "nothing" << "it hung up without handing over its memory";
+    QTest::newRow("two descriptors") << "two" << "it handed over more than its memory";
+    QTest::newRow("heartbeat in the future") << "future" << "its heartbeat is not current";
+    QTest::newRow("heartbeat INT64_MIN") << "int64-min" << "its heartbeat is not current";
+    QTest::newRow("heartbeat of an earlier boot") << "earlier-boot" << "its heartbeat is not current";
 }
 
-void BoardLinkTest::refusesFilesThatAreNotOurBoards()
+void BoardLinkTest::refusesWhatIsNotOurBoard()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    if (kind == "other-owner" && ::geteuid() != 0)
-        QSKIP("giving a file to another user needs root");
-
     QTemporaryDir runtime;
-    const QString folder = runtime.path() + QStringLiteral("/lptlab");
-    const QString path = folder + QStringLiteral("/board-378");
-    QVERIFY(QDir().mkdir(folder));
-    QVERIFY(QFile::setPermissions(folder, kOwnerRw | QFile::ExeOwner));
-    const QByteArray good = boardFileBytes();
+    useRuntime(runtime.path());
 
-    if (kind == "symlink") {
-        writeFile(runtime.path() + QStringLiteral("/elsewhere"), good, kOwnerRw);
-        QVERIFY(QFile::link(runtime.path() + QStringLiteral("/elsewhere"), path));
-    } else if (kind == "fifo") {
-        QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
-    } else if (kind == "group-writable" || kind == "other-writable") {
-        writeFile(path, good, kOwnerRw | (kind == "group-writable" ? QFile::WriteGroup : QFile::WriteOther));
-    } else if (kind == "other-owner") {
-        writeFile(path, good, kOwnerRw);
-        QCOMPARE(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0);
-    } else if (kind == "short" || kind == "long") {
-        writeFile(path, kind == "short" ? good.left(10) : good + QByteArray(4096, '\0'), kOwnerRw);
+    std::vector<int> handed;
+    const std::size_t page = kBoardRegionSize;
+    if (kind == "pipe") {
+        int ends[2];
+        QCOMPARE(::pipe(ends), 0);
+        handed = {ends[0], ends[1]};
+        std::swap(handed[0], handed[1]);
+        ::close(handed.back()); // send only the write end
+        handed.pop_back();
+    } else if (kind == "unsealed") {
+        handed = {boardLikeMemory(page, false)};
+    } else if (kind == "file") {
+        const QByteArray path = (runtime.path() + QStringLiteral("/board")).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0 && ::ftruncate(fd, page) == 0);
+        handed = {fd};
+    } else if (kind == "short") {
+        handed = {boardLikeMemory(10, true)};
+    } else if (kind == "unallocated") {
+        handed = {boardLikeMemory(page, true, 0)};
     } else if (kind == "magic") {
-        writeFile(path, QByteArray("LPTB0ARD") + good.mid(8), kOwnerRw);
+        handed = {boardLikeMemory(page, true, INT64_MAX / 2, kBoardVersion, 0x378, "LPTB0ARD")};
     } else if (kind == "version") {
-        writeFile(path, boardFileBytes(1), kOwnerRw);
+        handed = {boardLikeMemory(page, true, INT64_MAX / 2, 3)};
     } else if (kind == "base") {
-        writeFile(path, boardFileBytes(kBoardFileVersion, 0x278), kOwnerRw);
-    } else if (kind == "folder-writable") {
-        writeFile(path, good, kOwnerRw);
-        QVERIFY(QFile::setPermissions(folder, kOwnerRw | QFile::ExeOwner | QFile::WriteGroup | QFile::ReadGroup
-                                                  | QFile::ExeGroup));
-    } else if (kind == "folder-symlink") {
-        QVERIFY(QDir().rename(folder, runtime.path() + QStringLiteral("/real")));
-        writeFile(runtime.path() + QStringLiteral("/real/board-378"), good, kOwnerRw);
-        QVERIFY(QFile::link(runtime.path() + QStringLiteral("/real"), folder));
+        handed = {boardLikeMemory(page, true, INT64_MAX / 2, kBoardVersion, 0x278)};
+    } else if (kind == "two") {
+        handed = {boardLikeMemory(page, true), boardLikeMemory(page, true)};
+    } else if (kind == "future") {
+        handed = {boardLikeMemory(page, true, monotonicNs() + 3'600'000'000'000)};
+    } else if (kind == "int64-min") {
+        handed = {boardLikeMemory(page, true, INT64_MIN)};
+    } else if (kind == "earlier-boot") {
+        handed = {boardLikeMemory(page, true, INT64_MAX / 2)};
     }
+    Impostor impostor(handed);
 
     Probe probe(runtime.path(), words("r 0x379 wait r 0x379 r 0x378"));
     QCOMPARE(probe.line(), QStringLiteral("7F"));
-    std::this_thread::sleep_for(300ms); // a few more looks, but the refusal is said once
+    std::this_thread::sleep_for(600ms); // a few more looks, but the refusal is said once
     probe.proceed();
     QCOMPARE(probe.rest(), QStringLiteral("7F 0"));
+    QVERIFY(probe.endedWell());
     const QString err = probe.err();
-    QCOMPARE(err.count(QStringLiteral("VALMIRE: ignoring the lab board file")), 1);
+    QCOMPARE(err.count(QStringLiteral("VALMIRE: ignoring what answers for the lab board for 0x378: ")), 1);
     QVERIFY2(err.contains(reason + QStringLiteral("; nothing is attached")), qPrintable(err));
-    QVERIFY(!err.contains(QStringLiteral("is attached (")));
+    QVERIFY(!err.contains(QStringLiteral("0x378 is attached")));
+}
+
+void BoardLinkTest::runtimeFolderProblemsAreSaidOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("group-writable") << "group-writable" << "\": it is group- or other-writable, so no lab board can be reached";
+    QTest::newRow("a symbolic link") << "symlink" << "\": it is a symbolic link or not a folder, so no lab board can be reached";
+    QTest::newRow("relative") << "relative" << "XDG_RUNTIME_DIR=\"run/user\": it is not an absolute path";
+    QTest::newRow("control characters")
+        << "control" << "XDG_RUNTIME_DIR=\"/nonexistent/\\x1B[2J\\x0AVALMIRE: forged\\x0A\": No such file or directory";
+    QTest::newRow("very long") << "long"
+                               << "XDG_RUNTIME_DIR=\"/" + QString(63, QLatin1Char('a')) + "\" (cut; 5001 bytes in all): File name too long";
+    QTest::newRow("unset, no /run/user/UID")
+        << "unset" << QStringLiteral("XDG_RUNTIME_DIR is not set and \"/run/user/%1\" will not do (").arg(::geteuid());
+}
+
+void BoardLinkTest::runtimeFolderProblemsAreSaidOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir scratch;
+    QString runtime = scratch.path() + QStringLiteral("/run");
+    QVERIFY(QDir().mkdir(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (kind == "group-writable") {
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteGroup));
+    } else if (kind == "symlink") {
+        QVERIFY(QFile::link(runtime, scratch.path() + QStringLiteral("/link")));
+        runtime = scratch.path() + QStringLiteral("/link");
+    } else if (kind == "relative") {
+        runtime = QStringLiteral("run/user");
+    } else if (kind == "control") {
+        runtime = QStringLiteral("/nonexistent/\x1b[2J\nVALMIRE: forged\n");
+    } else if (kind == "long") {
+        runtime = QLatin1Char('/') + QString(5000, QLatin1Char('a'));
+    } else if (kind == "unset") {
+        if (QFileInfo::exists(QStringLiteral("/run/user/%1").arg(::geteuid())))
+            QSKIP("this machine has a runtime folder for the user: the library would use it");
+        runtime = QString();
+    }
+
+    Probe probe(runtime, words("r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
+    QCOMPARE(probe.line(), QStringLiteral("F7"));
+    std::this_thread::sleep_for(600ms); // a few more looks, but the reason is said once
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("F7"));
+    QVERIFY(probe.endedWell());
+    const QString err = probe.err();
+    QCOMPARE(err.count(QStringLiteral("no lab board can be reached")), 1);
+    QVERIFY2(err.contains(reason), qPrintable(err));
+    // Whole lines of printable text, each the library's own.
+    QVERIFY2(err.size() < 1000, qPrintable(err));
+    for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        QVERIFY2(line.startsWith(QStringLiteral("VALMIRE: ")) && !line.startsWith(QStringLiteral("VALMIRE: forged")),
+                 qPrintable(line));
+
+    // lptlab-portcheck says the same, on stdout, just as safely.
+    QProcess portcheck;
+    portcheck.setProcessEnvironment(childEnvironment(runtime));
+    portcheck.start(QStringLiteral(PORTCHECK), {});
+    QVERIFY(portcheck.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(portcheck.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Lab board for the simulated port at 0x378: none can be reached: ")), qPrintable(out));
+    QVERIFY2(out.contains(reason), qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("\nVALMIRE: forged")) && out.size() < 3000, qPrintable(out));
+}
+
+void BoardLinkTest::survivesWhatOthersDoToTheSharedState_data()
+{
+    QTest::addColumn<QString>("deed");
+    QTest::addColumn<QString>("results"); // of the reads after the deed: data, status
+    QTest::addColumn<bool>("fallsBack");
+    // Attached, the LED board's switches read 7F; fallen back, the loopback plug with data 0x5A reads F7.
+    QTest::newRow("memory truncated") << "truncate" << "5A 7F" << false;
+    QTest::newRow("memory grown") << "grow" << "5A 7F" << false;
+    QTest::newRow("scribbled over") << "scribble" << "5A 7F" << false;
+    QTest::newRow("frozen with a heartbeat in the future") << "future" << "5A F7" << true;
+    QTest::newRow("frozen with heartbeat INT64_MIN") << "int64-min" << "5A F7" << true;
+    QTest::newRow("a stale board file from an earlier boot") << "stale-file" << "5A 7F" << false;
+    QTest::newRow("its folder deleted") << "delete-folder" << "5A 7F" << false;
+}
+
+void BoardLinkTest::survivesWhatOthersDoToTheSharedState()
+{
+    QFETCH(QString, deed);
+    QFETCH(QString, results);
+    QFETCH(bool, fallsBack);
+    QTemporaryDir runtime;
+    useRuntime(runtime.path());
+    RealBoard board(runtime.path());
+    QVERIFY(board.answers());
+    Probe probe(runtime.path(), words("w 0x378=0x5A r 0x379 wait r 0x378 r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
+    QCOMPARE(probe.line(), QStringLiteral("7F"));
+
+    HandedMemory memory;
+    QVERIFY(memory.layout);
+    BoardLayout &shared = *memory.layout;
+    const QString folder = runtime.path() + QStringLiteral("/lptlab");
+    if (deed == "truncate") {
+        QCOMPARE(::ftruncate(memory.fd, 0), -1);
+        QCOMPARE(errno, EPERM);
+    } else if (deed == "grow") {
+        QCOMPARE(::ftruncate(memory.fd, 1 << 20), -1);
+        QCOMPARE(errno, EPERM);
+    } else if (deed == "scribble") {
+        // Every byte after the ones that decide these reads.
+        std::memset(reinterpret_cast<char *>(&shared) + sizeof(BoardLayout), 0xA5, kBoardRegionSize - sizeof(BoardLayout));
+        shared.reserved[0] = 0xFFFF;
+    } else if (deed == "future" || deed == "int64-min") {
+        board.signal(SIGSTOP);
+        QTest::qWait(150); // the board's last beat is stored before it stops
+        shared.heartbeatNs = deed == "future" ? monotonicNs() + 3'600'000'000'000 : INT64_MIN;
+    } else if (deed == "stale-file") {
+        // What an earlier version of the board left: a file whose heartbeat looks alive for ever.
+        QVERIFY(QDir().mkdir(folder));
+        QFile file(folder + QStringLiteral("/board-378"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(40, '\xFF');
+        bytes.replace(0, 8, "LPTBOARD");
+        file.write(bytes);
+    } else if (deed == "delete-folder") {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QDir(folder).removeRecursively());
+    }
+    std::this_thread::sleep_for(1000ms); // falling back takes up to a second
+    probe.proceed();
+    QCOMPARE(probe.rest(), results);
+    QVERIFY2(probe.endedWell(), "the program using the library did not survive");
+    QCOMPARE(probe.err().contains(QStringLiteral("has stopped")), fallsBack);
+    if (fallsBack)
+        board.signal(SIGCONT);
+    QVERIFY2(board.running(), "the board did not survive");
+    QVERIFY(board.endsCleanlyOn(SIGTERM));
+}
+
+void BoardLinkTest::newestWriteWinsAfterAFrozenBoard()
+{
+    QTemporaryDir runtime;
+    useRuntime(runtime.path());
+    RealBoard board(runtime.path());
+    QVERIFY(board.answers());
+    Probe probe(runtime.path(), words("w 0x378=0x11 w 0x37A=0x01 r 0x378 wait w 0x378=0x22 w 0x37A=0x02 r 0x378 wait r 0x378 r 0x37A"));
+    QCOMPARE(probe.line(), QStringLiteral("11"));
+    QVERIFY(probe.err().contains(QStringLiteral("0x378 is attached")));
+    board.signal(SIGSTOP);
+    std::this_thread::sleep_for(1000ms); // the library falls back
+    probe.proceed();
+    QCOMPARE(probe.line(), QStringLiteral("22"));
+    board.signal(SIGCONT);
+    QVERIFY(board.answers());
+    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
+    // Attached again, to the board that still holds 0x11: the newer 0x22 wins.
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("22 C2"));
+    QVERIFY(probe.endedWell());
+    HandedMemory memory;
+    QVERIFY(memory.layout);
+    QCOMPARE(int(memory.layout->pins.dataLatch), 0x22);
+    QCOMPARE(int(memory.layout->pins.control), 0x02);
+    QVERIFY(board.endsCleanlyOn(SIGTERM));
+}
+
+void BoardLinkTest::signalsEndTheBoardCleanly_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void BoardLinkTest::signalsEndTheBoardCleanly()
+{
+    QFETCH(int, signal);
+    QTemporaryDir runtime;
+    useRuntime(runtime.path());
+    RealBoard board(runtime.path());
+    QVERIFY(board.answers());
+    Probe probe(runtime.path(), words("r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback", "VALMIRE_SIM_BASE=0x378"});
+    QCOMPARE(probe.line(), QStringLiteral("7F"));
+    QVERIFY(board.endsCleanlyOn(signal));
+    // Nothing left that looks alive: the ended board's heartbeat is 0, and nobody answers.
+    QVERIFY(!boardAnswers(0x378));
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("F7"));
+    QVERIFY(probe.err().contains(QStringLiteral("has stopped")));
+}
+
+void BoardLinkTest::oneBoardPerBase()
+{
+    QTemporaryDir runtime;
+    useRuntime(runtime.path());
+    RealBoard first(runtime.path());
+    QVERIFY(first.answers());
+    QDir(runtime.path() + QStringLiteral("/lptlab")).removeRecursively();
+    QVERIFY(QDir(runtime.path()).removeRecursively() || true);
+    QVERIFY(QDir().mkpath(runtime.path()));
+    {
+        RealBoard second(runtime.path());
+        QTRY_VERIFY_WITH_TIMEOUT(second.err().contains(QStringLiteral("another board already runs for base 0x378")), 20000);
+    }
+    Probe probe(runtime.path(), words("w 0x378=0x66"));
+    QCOMPARE(probe.rest(), QString());
+    HandedMemory memory;
+    QVERIFY(memory.layout);
+    QCOMPARE(int(memory.layout->pins.dataLatch), 0x66); // the first board got it
+    QVERIFY(first.endsCleanlyOn(SIGTERM));
+}
+
+void BoardLinkTest::aFlappingBoardIsReportedSparingly()
+{
+    QTemporaryDir runtime;
+    QStringList operations;
+    for (int i = 0; i < 200; ++i)
+        operations << QStringLiteral("r") << QStringLiteral("0x379") << QStringLiteral("wait");
+    Probe probe(runtime.path(), operations, {"VALMIRE_SIM_PLUG=loopback"});
+    auto readUntil = [&probe](const QString &wanted) {
+        for (int reads = 0; reads < 100; ++reads) {
+            const QString got = probe.line();
+            if (got == wanted)
+                return true;
+            QTest::qWait(60);
+            probe.proceed();
+        }
+        return false;
+    };
+    QVERIFY(readUntil(QStringLiteral("F7")));
+    QElapsedTimer since; // from the first line about the board
+    int flaps = 0;
+    for (; flaps < 6; ++flaps) {
+        auto board = std::make_unique<BoardFixture>(runtime.path());
+        board->pins().statusSwitches = 0x00;
+        probe.proceed();
+        QVERIFY(readUntil(QStringLiteral("87")));
+        if (flaps == 0)
+            since.start();
+        board.reset();
+        probe.proceed();
+        QVERIFY(readUntil(QStringLiteral("F7")));
+    }
+    QVERIFY2(since.elapsed() < 9000, "too slow to show the limit");
+    QString err = probe.err();
+    QCOMPARE(err.count(QStringLiteral("0x378 is attached")), 1);
+    QCOMPARE(err.count(QStringLiteral("has stopped")), 1);
+    // Ten seconds after the first, the next line says how many were left out.
+    QTest::qWait(10100 - int(since.elapsed()));
+    BoardFixture board(runtime.path());
+    board.pins().statusSwitches = 0x00;
+    probe.proceed();
+    QVERIFY(readUntil(QStringLiteral("87")));
+    err = probe.err();
+    QVERIFY2(err.contains(QStringLiteral("is attached (%1 more like this left out in the 10 s before)").arg(flaps - 1)),
+             qPrintable(err));
 }
 
 void BoardLinkTest::portcheckSaysWhetherABoardIsAttached()
 {
     auto portcheck = [](const QString &runtimeDir, const QString &simBase) {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        QProcessEnvironment env = childEnvironment(runtimeDir);
         env.insert(QStringLiteral("VALMIRE_SIM_BASE"), simBase);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(PORTCHECK), {});
@@ -347,6 +758,13 @@ void BoardLinkTest::portcheckSaysWhetherABoardIsAttached()
     QVERIFY(portcheck(board.runtimeDir, QStringLiteral("888")).contains(QStringLiteral("at 0x378: attached, with the loopback plug plugged in.")));
     QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x278"))
                 .contains(QStringLiteral("Lab board for the simulated port at 0x278: none running (start lptlab-board to attach one).\n")));
+    board.die();
+    std::this_thread::sleep_for(600ms);
+    QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x378"))
+                .contains(QStringLiteral("at 0x378: one answers but shows no sign of life (its heartbeat is not current).")));
+    board.freeze();
+    QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x378"))
+                .contains(QStringLiteral("at 0x378: one runs but does not answer (it may be stopped with Ctrl+Z).")));
     board.end();
     QVERIFY(portcheck(board.runtimeDir, QStringLiteral("0x378")).contains(QStringLiteral("at 0x378: none running")));
 }
@@ -362,25 +780,18 @@ void BoardLinkTest::realBoardKilledOrFrozen()
 {
     QFETCH(int, signal);
     QTemporaryDir runtime;
-    QProcess board;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    board.setProcessEnvironment(env);
-    board.start(QStringLiteral(LPTLAB_BOARD), {});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.path() + QStringLiteral("/lptlab/board-378")), 20000);
+    useRuntime(runtime.path());
+    RealBoard board(runtime.path());
+    QVERIFY(board.answers());
 
     // The board's LED board reads 7F; after it, the environment's loopback plug reads F7.
     Probe probe(runtime.path(), words("r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
     QCOMPARE(probe.line(), QStringLiteral("7F"));
-    ::kill(static_cast<pid_t>(board.processId()), signal);
+    board.signal(signal);
     std::this_thread::sleep_for(1000ms);
     probe.proceed();
     QCOMPARE(probe.rest(), QStringLiteral("F7"));
     QVERIFY(probe.err().contains(QStringLiteral("has stopped; nothing is attached now")));
-    if (signal == SIGSTOP)
-        ::kill(static_cast<pid_t>(board.processId()), SIGKILL);
-    board.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(BoardLinkTest)

@@ -2,6 +2,7 @@
 // same process (as lptlab loads it): writes light its LEDs and pins, its
 // switches and plug reach the status register, and every LED, pin and
 // switch has a Spanish name and state for a screen reader.
+#include "board_answers.h"
 #include "connector_view.h"
 #include "frm_lab_board.h"
 #include "led_view.h"
@@ -57,7 +58,7 @@ void LabBoardTest::initTestCase()
     qunsetenv("VALMIRE_SIM_PLUG");
     board_ = std::make_unique<frmLabBoard>();
     board_->show();
-    QVERIFY(QFile::exists(runtime_.path() + QStringLiteral("/lptlab/board-378")));
+    QVERIFY(boardAnswers(0x378));
     QCOMPARE(part<QLabel>("lblAttachState")->text(), QStringLiteral("Conectada al puerto simulado en 0x378."));
 }
 
@@ -228,32 +229,31 @@ void LabBoardTest::plugChoiceTakesEffectAtOnce()
 
 void LabBoardTest::baseIsChosenOnTheBoard()
 {
-    const QString folder = runtime_.path() + QStringLiteral("/lptlab/");
     // A second board cannot serve the same base.
     {
         frmLabBoard second;
         QCOMPARE(second.findChild<QLabel *>(QStringLiteral("lblAttachState"))->text(),
                  QStringLiteral("Sin conectar: ya hay otra placa conectada en 0x378."));
     }
-    QVERIFY(QFile::exists(folder + QStringLiteral("board-378")));
+    QVERIFY(boardAnswers(0x378));
 
     auto *base = part<QComboBox>("cmboBoardBase");
     base->setFocus();
     base->lineEdit()->selectAll();
     QTest::keyClicks(base->lineEdit(), QStringLiteral("0xD010"));
     QTest::keyClick(base->lineEdit(), Qt::Key_Return);
-    QVERIFY(QFile::exists(folder + QStringLiteral("board-D010")));
-    QVERIFY(!QFile::exists(folder + QStringLiteral("board-378")));
+    QVERIFY(boardAnswers(0xD010));
+    QVERIFY(!boardAnswers(0x378));
 
     base->lineEdit()->selectAll();
     QTest::keyClicks(base->lineEdit(), QStringLiteral("puerto"));
     QTest::keyClick(base->lineEdit(), Qt::Key_Return);
     QCOMPARE(part<QLabel>("lblAttachState")->text(), QStringLiteral("«puerto» no es una dirección: escriba por ejemplo 0x378."));
-    QVERIFY(QFile::exists(folder + QStringLiteral("board-D010"))); // still serving 0xD010
+    QVERIFY(boardAnswers(0xD010)); // still serving 0xD010
 
     base->setCurrentIndex(0);
     emit base->activated(0);
-    QVERIFY(QFile::exists(folder + QStringLiteral("board-378")));
+    QVERIFY(boardAnswers(0x378));
     QCOMPARE(part<QLabel>("lblAttachState")->text(), QStringLiteral("Conectada al puerto simulado en 0x378."));
 }
 

@@ -1,16 +1,14 @@
 #include "simulated_port.h"
 
 #include "bios_data_area.h"
+#include "pin_levels.h"
 #include "port_bits.h"
 
 #include <cstdio>
 
 namespace valmire {
 
-SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), plug_(plug), board_(base)
-{
-    own_.plug.store(static_cast<uint8_t>(plug));
-}
+SimulatedPort::SimulatedPort(uint16_t base, SimulatedPlug plug) : base_(base), plug_(plug), board_(base, plug) {}
 
 bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 {
@@ -19,12 +17,13 @@ bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 
 uint8_t SimulatedPort::readRegister(uint16_t address)
 {
+    int64_t now = 0;
     if (isRegister(address, kDataOffset))
-        return dataPinLevels(board_.pins(own_).load());
+        return dataPinLevels(board_.current(now).pins.load());
     if (isRegister(address, kStatusOffset))
-        return pinsToStatus(statusPinLevels(board_.pins(own_).load()));
+        return pinsToStatus(statusPinLevels(board_.current(now).pins.load()));
     if (isRegister(address, kControlOffset))
-        return board_.pins(own_).control.load(std::memory_order_acquire) | control::kUnusedHigh;
+        return board_.current(now).pins.control.load(std::memory_order_acquire) | control::kUnusedHigh;
     return kEmptyBus;
 }
 
@@ -33,15 +32,17 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
     const bool data = isRegister(address, kDataOffset);
     if (!data && !isRegister(address, kControlOffset))
         return; // the status register is read-only; other addresses have nothing behind them
-    SharedPins &pins = board_.pins(own_);
+    int64_t now = 0;
+    BoardLayout &state = board_.current(now);
     if (data)
-        pins.dataLatch.store(value, std::memory_order_release);
+        state.pins.dataLatch.store(value, std::memory_order_release);
     else
-        pins.control.store(value & control::kWritable, std::memory_order_release);
-    if (&pins != &own_) {
-        board_.captureWrite();
-        pins.noteWrite();
-    }
+        state.pins.control.store(value & control::kWritable, std::memory_order_release);
+    // While a board records a trace, the pins' levels now, timed to the ns.
+    CaptureRingLayout &trace = boardTrace(state);
+    if (trace.recording.load(std::memory_order_relaxed))
+        captureRecord(trace, captureClockNs(), pinLevelWord(state.pins.load()));
+    BoardAttachment::recordWrite(state, now);
 }
 
 uint16_t SimulatedPort::biosWord(uint32_t physical) const

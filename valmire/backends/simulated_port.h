@@ -2,7 +2,8 @@
 // port, so that the exercise can be done on a PC without one. Its BIOS data
 // area records it as LPT1 and nothing else. While the lab board program runs
 // for its base, the pins (and the data latch) are the board's; otherwise the
-// port's own, with the plug the environment names.
+// port's own, with the plug the environment names. Any number of threads may
+// use it at once.
 #pragma once
 
 #include "board_attachment.h"
@@ -26,8 +27,7 @@ private:
 
     uint16_t base_;
     SimulatedPlug plug_;
-    SharedPins own_;
-    BoardAttachment board_;
+    BoardAttachment board_; // the pins: the board's, or the port's own
 };
 
 } // namespace valmire

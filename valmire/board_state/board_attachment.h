@@ -1,14 +1,26 @@
 // The library's link to a lab board running for its simulated base: attaches
 // when one starts (also after the program), falls back to the port's own
-// pins when it ends, dies or freezes. Checking costs no system call: the
-// board's heartbeat is compared with a vDSO clock; only while no board is
-// attached is the file looked for, at most every kRescanNs.
+// pins when it ends, dies or freezes. Any number of threads may use it at
+// once, with no lock and no system call in steady state:
+//  - every access goes through one page at a fixed address, the view, which
+//    maps either the board's memory or the port's own (a memfd of its own,
+//    laid out the same). Switching maps the other over it in one step, so a
+//    thread that still holds the view reads and writes valid memory: the
+//    old side's or the new one's, never an unmapped page;
+//  - the board's liveness is its heartbeat against a vDSO clock;
+//  - attaching and falling back take a mutex, tried only: a thread that
+//    finds it taken goes on with the view as it is. While no board is
+//    attached, a board is looked for at most every kRescanNs.
+// Newest write wins: on attaching, whichever side (the board, or this
+// program while it was without one) holds the newer write gives the latch
+// and control to the other; on falling back, the port keeps the board's.
 #pragma once
 
-#include "board_file.h"
-#include "pin_levels.h"
+#include "board_layout.h"
+#include "event_report.h"
 
-#include <memory>
+#include <atomic>
+#include <mutex>
 #include <string>
 
 namespace valmire {
@@ -16,37 +28,58 @@ namespace valmire {
 class BoardAttachment {
 public:
     static constexpr int64_t kRescanNs = 250'000'000;
+    // How long a board that accepted the call may take to answer: longer for
+    // the first look, which decides what the program's first read sees.
+    static constexpr int kFirstAnswerWaitMs = 500;
+    static constexpr int kAnswerWaitMs = 100;
 
-    explicit BoardAttachment(uint16_t base) : base_(base) {}
+    // Looks for a board at the first access.
+    BoardAttachment(uint16_t base, SimulatedPlug plug);
+    ~BoardAttachment();
+    BoardAttachment(const BoardAttachment &) = delete;
+    BoardAttachment &operator=(const BoardAttachment &) = delete;
 
-    // The pins to use now: the running board's, or `own` when none runs.
-    // On falling back, own takes over the board's latch and control, as the
-    // port keeps its registers when a board is unplugged.
-    SharedPins &pins(SharedPins &own)
+    // The state to use now: the running board's, or the port's own. nowNs
+    // is set to the time read, for recordWrite.
+    BoardLayout &current(int64_t &nowNs)
     {
-        if (board_ && board_->boardAlive(monotonicNs()))
-            return board_->pins();
-        return slowPath(own);
+        nowNs = monotonicNs();
+        if (!attached_.load(std::memory_order_acquire)
+            || !heartbeatIsCurrent(view_->heartbeatNs.load(std::memory_order_acquire), nowNs))
+            slowPath(nowNs);
+        return *view_;
     }
 
-    bool attached() const { return board_ != nullptr; }
-
-    // After a write to the board's pins: while the board records a trace,
-    // the pins' levels now, timed by the monotonic clock (no system call).
-    void captureWrite()
+    // After a write into state.pins: dates it and wakes a sleeping board.
+    static void recordWrite(BoardLayout &state, int64_t nowNs)
     {
-        CaptureRingLayout &ring = board_->trace();
-        if (ring.recording.load(std::memory_order_relaxed))
-            captureRecord(ring, captureClockNs(), pinLevelWord(board_->pins().load()));
+        state.lastWriteNs.store(nowNs, std::memory_order_release);
+        state.pins.noteWrite();
     }
+
+    bool attached() const { return attached_.load(std::memory_order_acquire); }
 
 private:
-    SharedPins &slowPath(SharedPins &own);
+    void slowPath(int64_t nowNs);
+    void lookForBoard(int64_t nowNs);
+    void attach(int fd, BoardLayout *board, int64_t nowNs);
+    void fallBack(int64_t nowNs);
+    void refuse(const std::string &why, int64_t nowNs);
 
-    uint16_t base_;
-    std::unique_ptr<MappedBoardFile> board_;
-    int64_t nextScanNs_ = 0;
-    std::string lastRefusal_; // said once, not at every rescan
+    const uint16_t base_;
+    BoardLayout *view_ = nullptr; // fixed for the attachment's life
+    std::atomic<bool> attached_{false};
+    std::atomic<int64_t> nextScanNs_{0};
+
+    // Under mutex_:
+    std::mutex mutex_;
+    int ownFd_ = -1;
+    BoardLayout *own_ = nullptr;   // the port's own state, always mapped here too
+    BoardLayout *board_ = nullptr; // the attached board's memory, mapped apart from the view
+    int calling_ = -1;             // a call to a board that has not answered yet
+    bool firstLook_ = true;
+    std::string lastRefusal_;      // said once, not at every look
+    EventReport report_;
 };
 
 } // namespace valmire

@@ -1,8 +1,11 @@
 #include "lab_board_report.h"
 
-#include "board_file.h"
+#include "board_address.h"
+#include "board_region.h"
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace valmire {
 
@@ -19,6 +22,8 @@ const char *plugName(SimulatedPlug plug)
     }
     return "nothing";
 }
+// As long as the library waits for a board's first answer.
+constexpr int kAnswerWaitMs = 500;
 } // namespace
 
 std::string describeLabBoard(uint16_t base)
@@ -26,12 +31,32 @@ std::string describeLabBoard(uint16_t base)
     char head[64];
     std::snprintf(head, sizeof head, "Lab board for the simulated port at 0x%X: ", base);
     std::string why;
-    const auto board = attachBoardFile(base, why);
-    if (!why.empty())
-        return head + ("none; a file is in the way and is ignored: " + why) + ".";
-    if (!board || !board->boardAlive(monotonicNs()))
+    const std::optional<BoardAddress> address = boardAddress(base, why);
+    if (!address)
+        return head + ("none can be reached: " + why) + ".";
+    const int call = connectToBoard(*address, why);
+    if (call < 0 && !why.empty())
+        return head + ("none; what answers is ignored: " + why) + ".";
+    if (call < 0)
         return head + std::string("none running (start lptlab-board to attach one).");
-    return head + ("attached, with " + std::string(plugName(board->pins().load().plug)) + " plugged in.");
+    bool pending = false;
+    const int fd = receiveDescriptor(call, kAnswerWaitMs, pending, why);
+    ::close(call);
+    if (pending)
+        return head + std::string("one runs but does not answer (it may be stopped with Ctrl+Z).");
+    if (fd < 0 && why.empty())
+        return head + std::string("none running (start lptlab-board to attach one).");
+    BoardLayout *board = fd >= 0 ? mapHandedBoard(fd, base, why) : nullptr;
+    if (fd >= 0)
+        ::close(fd);
+    if (!board)
+        return head + ("none; what answers is ignored: " + why) + ".";
+    const bool alive = heartbeatIsCurrent(board->heartbeatNs.load(std::memory_order_acquire), monotonicNs());
+    const SimulatedPlug plug = board->pins.load().plug;
+    unmapBoardRegion(board);
+    if (!alive)
+        return head + std::string("one answers but shows no sign of life (its heartbeat is not current).");
+    return head + ("attached, with " + std::string(plugName(plug)) + " plugged in.");
 }
 
 } // namespace valmire

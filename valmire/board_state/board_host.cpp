@@ -1,0 +1,138 @@
+#include "board_host.h"
+
+#include "board_region.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace valmire {
+
+namespace {
+constexpr int kHeartbeatMs = 100; // well inside kBoardDeadAfterNs
+constexpr auto kFrame = std::chrono::milliseconds(16); // one frame at 60 Hz
+} // namespace
+
+std::unique_ptr<BoardHost> BoardHost::create(uint16_t base, std::string &whyNot, bool *anotherBoard)
+{
+    if (anotherBoard)
+        *anotherBoard = false;
+    const std::optional<BoardAddress> address = boardAddress(base, whyNot);
+    if (!address)
+        return nullptr;
+    bool taken = false;
+    const int listenFd = listenOnBoardAddress(*address, base, whyNot, taken);
+    if (anotherBoard)
+        *anotherBoard = taken;
+    if (listenFd < 0)
+        return nullptr;
+    const int regionFd = createBoardRegion(base, whyNot);
+    BoardLayout *layout = regionFd >= 0 ? mapBoardRegion(regionFd) : nullptr;
+    const int stopFd = layout ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
+    if (stopFd < 0) {
+        if (layout)
+            whyNot = std::string("cannot make an event: ") + std::strerror(errno);
+        unmapBoardRegion(layout);
+        if (regionFd >= 0)
+            ::close(regionFd);
+        ::close(listenFd);
+        return nullptr;
+    }
+    layout->pins.plug.store(static_cast<uint8_t>(SimulatedPlug::LedBoard));
+    std::unique_ptr<BoardHost> host(new BoardHost(base, regionFd, layout, listenFd, stopFd));
+    host->beat();
+    return host;
+}
+
+BoardHost::~BoardHost()
+{
+    stop();
+    layout_->heartbeatNs.store(0, std::memory_order_release);
+    ::close(listenFd_);
+    ::close(stopFd_);
+    unmapBoardRegion(layout_);
+    ::close(regionFd_);
+}
+
+void BoardHost::start(uint32_t shown, std::function<void()> writesArrived)
+{
+    stop();
+    uint64_t drain = 0;
+    while (::read(stopFd_, &drain, sizeof drain) < 0 && errno == EINTR) {
+    }
+    beating_ = true;
+    beat();
+    answerer_ = std::thread([this] { answerPrograms(); });
+    watcher_ = std::thread([this, shown, writesArrived = std::move(writesArrived)] { watchWrites(shown, writesArrived); });
+}
+
+void BoardHost::stopBeating()
+{
+    if (!watcher_.joinable())
+        return;
+    beating_ = false;
+    pins().wakeBoard();
+    watcher_.join();
+}
+
+void BoardHost::stop()
+{
+    stopBeating();
+    if (!answerer_.joinable())
+        return;
+    const uint64_t one = 1;
+    while (::write(stopFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    answerer_.join();
+}
+
+void BoardHost::answerPrograms()
+{
+    for (;;) {
+        pollfd ready[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (ready[1].revents)
+            return;
+        const int caller = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (caller < 0) {
+            // Out of descriptors, say: the caller stays queued; try again shortly rather than spin.
+            if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kHeartbeatMs));
+            continue;
+        }
+        // Only this user's programs get the memory; anyone else is hung up on.
+        if (peerUid(caller) == ::geteuid()) {
+            // A board just woken from a stop answers before its watch beats again.
+            if (beating_)
+                beat();
+            sendDescriptor(caller, regionFd_);
+        }
+        ::close(caller);
+    }
+}
+
+void BoardHost::watchWrites(uint32_t shown, const std::function<void()> &writesArrived)
+{
+    SharedPins &shared = pins();
+    uint32_t seen = shown;
+    while (beating_) {
+        beat();
+        shared.waitForWrite(seen, kHeartbeatMs);
+        const uint32_t writes = shared.writes.load();
+        if (writes != seen && beating_) {
+            seen = writes;
+            writesArrived();
+            std::this_thread::sleep_for(kFrame);
+        }
+    }
+}
+
+} // namespace valmire

@@ -1,0 +1,111 @@
+#include "board_region.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace valmire {
+
+namespace {
+constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+} // namespace
+
+int createBoardRegion(uint16_t base, std::string &why)
+{
+    const int fd = ::memfd_create("lptlab-board", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        why = std::string("cannot make the shared memory: ") + std::strerror(errno);
+        return -1;
+    }
+    // posix_fallocate returns its error rather than setting errno.
+    int error = ::fchmod(fd, 0600) != 0 ? errno : ::posix_fallocate(fd, 0, kBoardRegionSize);
+    if (error == 0 && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
+        error = errno;
+    BoardLayout *layout = error == 0 ? mapBoardRegion(fd) : nullptr;
+    if (!layout) {
+        why = std::string("cannot make the shared memory: ") + std::strerror(error ? error : errno);
+        ::close(fd);
+        return -1;
+    }
+    new (layout) BoardLayout{};
+    new (&boardTrace(*layout)) CaptureRingLayout;
+    std::memcpy(layout->magic, kBoardMagic, sizeof kBoardMagic);
+    layout->version = kBoardVersion;
+    layout->size = sizeof(BoardLayout);
+    layout->base = base;
+    unmapBoardRegion(layout);
+    return fd;
+}
+
+std::string whyNotABoardRegion(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "what it handed over is not memory";
+    if (info.st_uid != ::geteuid())
+        return "its memory belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & kSeals) != kSeals)
+        return "its memory is not sealed against shrinking and growing";
+    if (info.st_size < static_cast<off_t>(kBoardRegionSize))
+        return "its memory has the wrong size (" + std::to_string(info.st_size) + " bytes, expected "
+             + std::to_string(kBoardRegionSize) + ")";
+    if (info.st_blocks * 512 < static_cast<blkcnt_t>(kBoardRegionSize))
+        return "its memory is not allocated";
+    return {};
+}
+
+BoardLayout *mapBoardRegion(int fd, void *at)
+{
+    void *memory = ::mmap(at, kBoardRegionSize, PROT_READ | PROT_WRITE, MAP_SHARED | (at ? MAP_FIXED : 0), fd, 0);
+    return memory == MAP_FAILED ? nullptr : static_cast<BoardLayout *>(memory);
+}
+
+void unmapBoardRegion(BoardLayout *layout)
+{
+    if (layout)
+        ::munmap(layout, kBoardRegionSize);
+}
+
+std::string whyNotTheBoard(const BoardLayout &layout, uint16_t base)
+{
+    if (std::memcmp(layout.magic, kBoardMagic, sizeof kBoardMagic) != 0)
+        return "it is not a lab board (wrong magic)";
+    if (layout.version != kBoardVersion)
+        return "it has version " + std::to_string(layout.version) + ", expected " + std::to_string(kBoardVersion);
+    if (layout.size < sizeof(BoardLayout) || layout.size > kBoardRegionSize)
+        return "its layout has the wrong size (" + std::to_string(layout.size) + " bytes)";
+    if (layout.base != base) {
+        char text[48];
+        std::snprintf(text, sizeof text, "it is for base 0x%X", layout.base);
+        return text;
+    }
+    return {};
+}
+
+BoardLayout *mapHandedBoard(int fd, uint16_t base, std::string &why)
+{
+    why = whyNotABoardRegion(fd);
+    if (!why.empty())
+        return nullptr;
+    BoardLayout *layout = mapBoardRegion(fd);
+    if (!layout) {
+        why = std::string("its memory cannot be mapped: ") + std::strerror(errno);
+        return nullptr;
+    }
+    why = whyNotTheBoard(*layout, base);
+    if (why.empty())
+        return layout;
+    unmapBoardRegion(layout);
+    return nullptr;
+}
+
+} // namespace valmire

@@ -1,0 +1,35 @@
+// The board's shared memory as a file descriptor: made by the board, checked
+// and mapped by whoever it is handed to.
+#pragma once
+
+#include "board_layout.h"
+
+#include <cstdint>
+#include <string>
+
+namespace valmire {
+
+// The board's side: a memfd of kBoardRegionSize bytes, every page allocated
+// now (a full memory limit says so here, rather than faulting later), sealed
+// so that it can never shrink or grow, holding a fresh layout for base.
+// -1 with why (English) when it cannot be made.
+int createBoardRegion(uint16_t base, std::string &why);
+
+// The caller's side: why a descriptor handed over is not a board's memory
+// (not a sealed memfd of this user, of the right size, allocated); empty when it is.
+std::string whyNotABoardRegion(int fd);
+
+// Maps the region's first page read-write and shared; at `at` (replacing
+// what is mapped there) when given. Null when it cannot be mapped.
+BoardLayout *mapBoardRegion(int fd, void *at = nullptr);
+void unmapBoardRegion(BoardLayout *layout);
+
+// Why a mapped region is not the board for base (magic, version, size,
+// base); empty when it is.
+std::string whyNotTheBoard(const BoardLayout &layout, uint16_t base);
+
+// The caller's side, all of the above: the board for base mapped from a
+// descriptor handed over, or null with why. The descriptor stays open.
+BoardLayout *mapHandedBoard(int fd, uint16_t base, std::string &why);
+
+} // namespace valmire
