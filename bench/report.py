@@ -93,6 +93,8 @@ register_path()
 sys.path.insert(0, here)
 from board_report import board_attached  # noqa: E402
 board_attached(bin_dir, row)
+from trace_report import trace_write  # noqa: E402
+trace_write(bin_dir, row)
 ppdev()
 
 widths = [max(len(str(r[i])) for r in rows + [("figure", "value", "floor", "ratio", "target", "holds")]) for i in range(6)]
