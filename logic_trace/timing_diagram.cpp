@@ -42,6 +42,27 @@ double tickStep(double minNs)
     return step * 10;
 }
 
+// A tick's time, in a unit no bigger than ten steps and with the decimals a
+// step needs, so that neighbouring ticks never read the same: "4640,1 ms".
+QString tickText(double ns, double step)
+{
+    struct Unit {
+        double ns;
+        const char *name;
+    };
+    static constexpr Unit kUnits[] = {{1e9, "s"}, {1e6, "ms"}, {1e3, "µs"}, {1, "ns"}};
+    const Unit *unit = &kUnits[3];
+    for (const Unit &candidate : kUnits)
+        if (candidate.ns <= step * 10) {
+            unit = &candidate;
+            break;
+        }
+    const int decimals = std::clamp(int(-std::floor(std::log10(step / unit->ns) + 1e-9)), 0, 3);
+    QString number = QString::number(ns / unit->ns, 'f', decimals);
+    number.replace(QLatin1Char('.'), QLatin1Char(','));
+    return number + QLatin1Char(' ') + QString::fromUtf8(unit->name);
+}
+
 } // namespace
 
 TimingDiagram::TimingDiagram(const logic::TraceRecorder &recorder, QWidget *parent)
@@ -197,7 +218,9 @@ void TimingDiagram::paintEvent(QPaintEvent *)
     const int64_t origin = originNs();
     const int64_t endNs = viewEndNs();
 
-    // Pin names, and a faint line between rows.
+    // Pin names, every other row shaded so that a row's low and the next row's high stay apart.
+    for (std::size_t row = 1; row < kTraceSignals.size(); row += 2)
+        painter.fillRect(QRect(0, kTop + int(row) * kRowHeight, plotLeft + width, kRowHeight), QColor(0xF0, 0xF0, 0xF0));
     painter.setPen(ink);
     for (std::size_t row = 0; row < kTraceSignals.size(); ++row) {
         const QRect box(twips(60), kTop + int(row) * kRowHeight, kNamesWidth - twips(120), kRowHeight);
@@ -217,7 +240,7 @@ void TimingDiagram::paintEvent(QPaintEvent *)
         painter.setPen(ink);
         painter.drawLine(x, axisY, x, axisY + twips(60));
         painter.drawText(QRect(x - twips(900), axisY + twips(75), twips(1800), kAxisHeight - twips(90)),
-                         Qt::AlignHCenter | Qt::AlignTop, durationText(tick));
+                         Qt::AlignHCenter | Qt::AlignTop, tickText(tick, step));
     }
 
     recorder_.read([&](const LogicTrace &trace) {
@@ -373,6 +396,12 @@ void TimingDiagram::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         setPaused(false);
         break;
+    case Qt::Key_0: { // the whole trace at once
+        const auto [first, last] = recorder_.read([](const LogicTrace &trace) { return std::make_pair(trace.firstNs(), trace.lastNs()); });
+        setPaused(true);
+        setView(first, std::max(1.0, double(last - first) * 1.05) / plotWidth());
+        break;
+    }
     case Qt::Key_A:
         placeCursorNear(CursorA, timeAt(middle), middle);
         break;

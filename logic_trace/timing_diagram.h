@@ -2,7 +2,7 @@
 // the connector, against a time axis in ns, µs, ms or s from the trace's
 // start. Live, it follows the present at the screen's frame rate; paused, it
 // stays where it is. Zoom and pan by mouse (wheel, drag) and keyboard (+ -
-// arrows, Page Up/Down, Home, End); two cursors (left and right click, or A
+// arrows, Page Up/Down, Home, End, 0 for the whole trace); two cursors (left and right click, or A
 // and B for the edge nearest the middle of the view) read the time between
 // two edges.
 // Its accessible description is the span it shows and the cursors.

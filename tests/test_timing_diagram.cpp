@@ -193,6 +193,9 @@ void TestTimingDiagram::keysPanAndHomeGoesToTheStart()
     QVERIFY(std::llabs(w.diagram.viewStartNs() - (kStart + 1'000'000 + span - span / 10)) <= 100);
     QTest::keyClick(&w.diagram, Qt::Key_Home);
     QCOMPARE(w.diagram.viewStartNs(), kStart);
+    QTest::keyClick(&w.diagram, Qt::Key_0); // the whole trace
+    QCOMPARE(w.diagram.viewStartNs(), kStart);
+    QVERIFY(w.diagram.viewEndNs() >= kStart + 2'013'600 && w.diagram.viewEndNs() < kStart + 2'200'000);
     QTest::keyClick(&w.diagram, Qt::Key_End); // live again
     QVERIFY(!w.diagram.paused());
     QTest::keyClick(&w.window, Qt::Key_P, Qt::AltModifier); // the Pausa button, pressed as it shows
