@@ -1,5 +1,6 @@
 #include "time_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString durationText(double ns)
@@ -26,6 +27,27 @@ QString durationText(double ns)
         if (number.endsWith(QLatin1Char('.')))
             number.chop(1);
     }
+    number.replace(QLatin1Char('.'), QLatin1Char(','));
+    return number + QLatin1Char(' ') + QString::fromUtf8(unit->name);
+}
+
+QString durationText(double ns, double resolutionNs)
+{
+    struct Unit {
+        double ns;
+        const char *name;
+    };
+    static constexpr Unit kUnits[] = {{1e9, "s"}, {1e6, "ms"}, {1e3, "µs"}, {1, "ns"}};
+    const double size = std::max(std::fabs(ns), resolutionNs);
+    const Unit *unit = &kUnits[3];
+    for (const Unit &candidate : kUnits)
+        if (size >= candidate.ns) {
+            unit = &candidate;
+            break;
+        }
+    const double steps = std::max(resolutionNs, 1.0) / unit->ns;
+    const int decimals = std::clamp(int(std::ceil(-std::log10(steps) - 1e-9)), 0, 9);
+    QString number = QString::number(ns / unit->ns, 'f', decimals);
     number.replace(QLatin1Char('.'), QLatin1Char(','));
     return number + QLatin1Char(' ') + QString::fromUtf8(unit->name);
 }

@@ -8,5 +8,9 @@
 
 QString durationText(double ns);
 
+// A time read against others resolutionNs apart: in the unit that suits its
+// size, with the decimals that tell it from its neighbours: "422,65 ms".
+QString durationText(double ns, double resolutionNs);
+
 // A pin's level as the board says it: "alto" or "bajo".
 QString levelWord(bool high);

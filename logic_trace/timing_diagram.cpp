@@ -42,27 +42,6 @@ double tickStep(double minNs)
     return step * 10;
 }
 
-// A tick's time, in a unit no bigger than ten steps and with the decimals a
-// step needs, so that neighbouring ticks never read the same: "4640,1 ms".
-QString tickText(double ns, double step)
-{
-    struct Unit {
-        double ns;
-        const char *name;
-    };
-    static constexpr Unit kUnits[] = {{1e9, "s"}, {1e6, "ms"}, {1e3, "µs"}, {1, "ns"}};
-    const Unit *unit = &kUnits[3];
-    for (const Unit &candidate : kUnits)
-        if (candidate.ns <= step * 10) {
-            unit = &candidate;
-            break;
-        }
-    const int decimals = std::clamp(int(-std::floor(std::log10(step / unit->ns) + 1e-9)), 0, 3);
-    QString number = QString::number(ns / unit->ns, 'f', decimals);
-    number.replace(QLatin1Char('.'), QLatin1Char(','));
-    return number + QLatin1Char(' ') + QString::fromUtf8(unit->name);
-}
-
 } // namespace
 
 TimingDiagram::TimingDiagram(const logic::TraceRecorder &recorder, QWidget *parent)
@@ -188,8 +167,9 @@ void TimingDiagram::frame()
 QString TimingDiagram::spanDescription() const
 {
     const int64_t origin = originNs();
+    const double resolution = double(viewEndNs() - startNs_) / 10;
     QString text = QStringLiteral("De %1 a %2 desde el comienzo de la traza")
-                       .arg(durationText(double(startNs_ - origin)), durationText(double(viewEndNs() - origin)));
+                       .arg(durationText(double(startNs_ - origin), resolution), durationText(double(viewEndNs() - origin), resolution));
     text += paused_ ? QStringLiteral(", en pausa") : QStringLiteral(", en directo");
     const char *names[] = {"A", "B"};
     for (int which : {CursorA, CursorB})
@@ -240,7 +220,7 @@ void TimingDiagram::paintEvent(QPaintEvent *)
         painter.setPen(ink);
         painter.drawLine(x, axisY, x, axisY + twips(60));
         painter.drawText(QRect(x - twips(900), axisY + twips(75), twips(1800), kAxisHeight - twips(90)),
-                         Qt::AlignHCenter | Qt::AlignTop, tickText(tick, step));
+                         Qt::AlignHCenter | Qt::AlignTop, durationText(tick, step));
     }
 
     recorder_.read([&](const LogicTrace &trace) {

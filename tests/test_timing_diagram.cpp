@@ -69,6 +69,8 @@ class TestTimingDiagram : public QObject {
 private slots:
     void durations_data();
     void durations();
+    void durationsAgainstAResolution_data();
+    void durationsAgainstAResolution();
     void cursorsReadTheTimeBetweenTwoEdges();
     void cursorsByKeyboardFromTheList();
     void zoomKeepsTheMiddleStill();
@@ -93,6 +95,26 @@ void TestTimingDiagram::durations_data()
     QTest::newRow("s") << 1.5e9 << "1,5 s";
     QTest::newRow("zero") << 0.0 << "0 ns";
     QTest::newRow("negative") << -12'300.0 << "-12,3 µs";
+}
+
+void TestTimingDiagram::durationsAgainstAResolution_data()
+{
+    QTest::addColumn<double>("ns");
+    QTest::addColumn<double>("resolution");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ticks 100 µs apart, 4,64 s in") << 4'640'100'000.0 << 100'000.0 << "4,6401 s";
+    QTest::newRow("a span of 680 µs") << 422'647'000.0 << 68'000.0 << "422,65 ms";
+    QTest::newRow("ticks 20 ns apart") << 1'240.0 << 20.0 << "1,24 µs";
+    QTest::newRow("the first tick") << 0.0 << 100'000.0 << "0 µs";
+    QTest::newRow("whole ns") << 300.0 << 1.0 << "300 ns";
+}
+
+void TestTimingDiagram::durationsAgainstAResolution()
+{
+    QFETCH(double, ns);
+    QFETCH(double, resolution);
+    QFETCH(QString, text);
+    QCOMPARE(durationText(ns, resolution), text);
 }
 
 void TestTimingDiagram::durations()
@@ -207,10 +229,11 @@ void TestTimingDiagram::descriptionIsTheVisibleSpan()
 {
     Window w;
     QCOMPARE(w.diagram.accessibleName(), QStringLiteral("Diagrama de tiempos"));
-    w.diagram.setView(kStart + 1'000, 10);
-    const QString end = durationText(double(w.diagram.viewEndNs() - kStart));
+    w.diagram.resize(w.diagram.width() - w.diagram.plotWidth() + 400, w.diagram.height()); // a plot 400 px wide
+    w.diagram.setView(kStart + 422'647'000, 1'700); // 680 µs
     QCOMPARE(w.diagram.accessibleDescription(),
-             QStringLiteral("De 1 µs a %1 desde el comienzo de la traza, en pausa").arg(end));
+             QStringLiteral("De 422,65 ms a 423,33 ms desde el comienzo de la traza, en pausa"));
+    w.diagram.setView(kStart + 1'000, 10);
     w.diagram.setCursor(TimingDiagram::CursorA, kStart + 13'300);
     w.diagram.setCursor(TimingDiagram::CursorB, kStart + 13'600);
     QVERIFY2(w.diagram.accessibleDescription().endsWith(
