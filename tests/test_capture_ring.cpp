@@ -52,6 +52,8 @@ private slots:
     void concurrentWritersLoseNothingUncounted();
     void overflowIsCounted();
     void aWriterStoppedHalfWayIsCountedLost();
+    void aRecordScribbledOnIsCountedLost_data();
+    void aRecordScribbledOnIsCountedLost();
     void scribblingCannotCrashOrHangTheReader();
 };
 
@@ -136,6 +138,36 @@ void TestCaptureRing::aWriterStoppedHalfWayIsCountedLost()
     reader.drain(sink, kNow + CaptureReader::kStalledAfterNs);
     QCOMPARE(sink.records.size(), std::size_t(2));
     QCOMPARE(sink.records.back(), std::make_pair(int64_t(30), uint32_t(3)));
+    QCOMPARE(sink.lostRecords, uint64_t(1));
+}
+
+void TestCaptureRing::aRecordScribbledOnIsCountedLost_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("time") << 0;
+    QTest::newRow("levels") << 1;
+    QTest::newRow("stamp of a later lap") << 2;
+}
+
+void TestCaptureRing::aRecordScribbledOnIsCountedLost()
+{
+    QFETCH(int, field);
+    SharedRing shared;
+    CaptureReader reader(*shared.ring);
+    Collected sink;
+    captureRecord(*shared.ring, 10, 1);
+    captureRecord(*shared.ring, 20, 2);
+    captureRecord(*shared.ring, 30, 3);
+    CaptureSlot &middle = shared.ring->cells[1];
+    if (field == 0)
+        middle.timeNs.store(5);
+    else if (field == 1)
+        middle.levels.store(0x1FFFF);
+    else
+        middle.stamp.store(middle.stamp.load() + 2 * CaptureRingLayout::kSlots);
+    reader.drain(sink, kNow);
+    QCOMPARE(sink.records.size(), std::size_t(2));
+    QCOMPARE(sink.records[1], std::make_pair(int64_t(30), uint32_t(3)));
     QCOMPARE(sink.lostRecords, uint64_t(1));
 }
 
