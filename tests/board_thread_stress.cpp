@@ -112,7 +112,8 @@ int main(int argc, char *argv[])
     std::minstd_rand random(99);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int boards = 0;
-    auto pause = [&random](int mostMs) { std::this_thread::sleep_for(std::chrono::milliseconds(random() % mostMs)); };
+    // Long enough for the library, which looks every 250 ms, to attach or notice.
+    auto pause = [&random] { std::this_thread::sleep_for(std::chrono::milliseconds(260 + random() % 150)); };
     while (std::chrono::steady_clock::now() < end) {
         std::string why;
         auto board = valmire::BoardHost::create(kBase, why);
@@ -123,20 +124,21 @@ int main(int argc, char *argv[])
         }
         board->start(board->pins().writes.load(), [] {});
         ++boards;
-        pause(400);
-        switch (random() % 3) {
-        case 0: // ends cleanly
-            break;
-        case 1: // freezes, then is killed
+        pause();
+        switch (random() % 5) {
+        case 0: // freezes, then is killed
             board->stop();
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             break;
-        default: // dies, its memory still handed out
+        case 1: // dies, its memory still handed out
             board->stopBeating();
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            break;
+        default: // ends cleanly
+            break;
         }
         board.reset();
-        pause(300);
+        pause();
     }
     running = false;
     for (std::thread &thread : threads)

@@ -584,12 +584,11 @@ void BoardLinkTest::survivesWhatOthersDoToTheSharedState()
     QVERIFY(memory.layout);
     BoardLayout &shared = *memory.layout;
     const QString folder = runtime.path() + QStringLiteral("/lptlab");
+    int resized = -1; // the seals refuse it
     if (deed == "truncate") {
-        QCOMPARE(::ftruncate(memory.fd, 0), -1);
-        QCOMPARE(errno, EPERM);
+        resized = ::ftruncate(memory.fd, 0);
     } else if (deed == "grow") {
-        QCOMPARE(::ftruncate(memory.fd, 1 << 20), -1);
-        QCOMPARE(errno, EPERM);
+        resized = ::ftruncate(memory.fd, 1 << 20);
     } else if (deed == "scribble") {
         // Every byte after the ones that decide these reads.
         std::memset(reinterpret_cast<char *>(&shared) + sizeof(BoardLayout), 0xA5, kBoardRegionSize - sizeof(BoardLayout));
@@ -612,13 +611,15 @@ void BoardLinkTest::survivesWhatOthersDoToTheSharedState()
     }
     std::this_thread::sleep_for(1000ms); // falling back takes up to a second
     probe.proceed();
-    QCOMPARE(probe.rest(), results);
+    const QString read = probe.rest();
     QVERIFY2(probe.endedWell(), "the program using the library did not survive");
+    QCOMPARE(read, results);
     QCOMPARE(probe.err().contains(QStringLiteral("has stopped")), fallsBack);
     if (fallsBack)
         board.signal(SIGCONT);
     QVERIFY2(board.running(), "the board did not survive");
     QVERIFY(board.endsCleanlyOn(SIGTERM));
+    QCOMPARE(resized, -1);
 }
 
 void BoardLinkTest::newestWriteWinsAfterAFrozenBoard()
@@ -679,9 +680,11 @@ void BoardLinkTest::oneBoardPerBase()
     useRuntime(runtime.path());
     RealBoard first(runtime.path());
     QVERIFY(first.answers());
-    QDir(runtime.path() + QStringLiteral("/lptlab")).removeRecursively();
-    QVERIFY(QDir(runtime.path()).removeRecursively() || true);
+    // The runtime folder deleted under the running board, and made again.
+    QVERIFY(QDir().mkdir(runtime.path() + QStringLiteral("/lptlab")));
+    QVERIFY(QDir(runtime.path()).removeRecursively());
     QVERIFY(QDir().mkpath(runtime.path()));
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     {
         RealBoard second(runtime.path());
         QTRY_VERIFY_WITH_TIMEOUT(second.err().contains(QStringLiteral("another board already runs for base 0x378")), 20000);

@@ -17,6 +17,15 @@ constexpr int kBacklog = 16;
 // A caller may be sent more than it asked for; room to take and close them.
 constexpr int kMostDescriptors = 8;
 
+// FNV-1a: the runtime folder's path, whatever its length, in a name of fixed length.
+uint64_t pathHash(const std::string &path)
+{
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const char c : path)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    return hash;
+}
+
 std::string hexBase(uint16_t base)
 {
     char text[8];
@@ -36,9 +45,8 @@ std::optional<BoardAddress> boardAddress(uint16_t base, std::string &whyNone)
     board.address.sun_family = AF_UNIX;
     // sun_path[0] stays 0: the abstract namespace.
     const int length = std::snprintf(board.address.sun_path + 1, sizeof board.address.sun_path - 1,
-                                     "lptlab-board/uid-%u/run-%llx-%llx/%s", static_cast<unsigned>(::geteuid()),
-                                     static_cast<unsigned long long>(folder->device),
-                                     static_cast<unsigned long long>(folder->inode), hexBase(base).c_str());
+                                     "lptlab-board/uid-%u/run-%016llx/%s", static_cast<unsigned>(::geteuid()),
+                                     static_cast<unsigned long long>(pathHash(folder->path)), hexBase(base).c_str());
     board.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
     return board;
 }

@@ -1,5 +1,6 @@
 // Where a program finds the lab board for a base: a Unix socket in Linux's
-// abstract namespace, named after the user, the runtime folder and the base.
+// abstract namespace, named after the user, the runtime folder's path and
+// the base (so the name stays while the folder is deleted and made again).
 // The board listens on it and hands each caller of the same user its shared
 // memory (SCM_RIGHTS), then hangs up. Being abstract, the name exists
 // exactly as long as the board's process: nothing is left behind when it

@@ -34,7 +34,7 @@ std::optional<RuntimeFolder> checkFolder(const std::string &path, bool exactly07
     else if (exactly0700 && (info.st_mode & 07777) != 0700)
         why = "its mode is not 0700";
     else
-        return RuntimeFolder{path, info.st_dev, info.st_ino};
+        return RuntimeFolder{path};
     return std::nullopt;
 }
 

@@ -1,11 +1,9 @@
 // The user's runtime folder, which names the session a lab board serves:
 // $XDG_RUNTIME_DIR, or /run/user/UID when that is unset (as under sudo).
 // Nothing is stored in it; a board and a program meet when they find the
-// same folder (the same device and inode), so boards of other sessions, and
-// of tests with folders of their own, never meet.
+// same folder, so boards of other sessions, and of tests with folders of
+// their own, never meet.
 #pragma once
-
-#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -14,8 +12,6 @@ namespace valmire {
 
 struct RuntimeFolder {
     std::string path;
-    dev_t device = 0;
-    ino_t inode = 0;
 };
 
 // The folder, or nullopt with why no board can be reached (English; every
