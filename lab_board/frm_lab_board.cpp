@@ -48,6 +48,11 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     layout->addLayout(leds);
     layout->addWidget(buildStatusSwitches());
     layout->addWidget(buildDataSwitches());
+    // Last in the Tab order, after everything on the board itself.
+    auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), this);
+    logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
+    connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
+    layout->addWidget(logicTrace, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&link_, &BoardLink::changed, this, &frmLabBoard::refresh);
@@ -76,10 +81,6 @@ QGroupBox *frmLabBoard::buildBase()
     row->addWidget(caption);
     row->addWidget(baseBox_);
     row->addWidget(attachState_, 1);
-    auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), group);
-    logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
-    connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
-    row->addWidget(logicTrace);
     return group;
 }
 

@@ -260,6 +260,8 @@ void TimingDiagram::paintEvent(QPaintEvent *)
             for (int x = std::max(0, int(xOf(records[std::size_t(first)].timeNs))); x < int(endX); ++x) {
                 const std::ptrdiff_t a = std::max<std::ptrdiff_t>(trace.indexAt(timeAt(x)), 0);
                 const std::ptrdiff_t b = trace.indexAt(timeAt(x + 1));
+                if (b < a)
+                    continue; // before the first change (a rounding at the trace's start)
                 uint32_t changed = records[std::size_t(b)].levels ^ records[std::size_t(a)].levels;
                 for (std::ptrdiff_t i = a + 1; i <= std::min(b, a + 64); ++i)
                     changed |= records[std::size_t(i)].levels ^ records[std::size_t(i - 1)].levels;

@@ -80,6 +80,7 @@ private slots:
     void listReadsEveryChange();
     void listSaysWhereChangesWereLost();
     void savesTheSpanBetweenTheCursors();
+    void aBurstTooDenseForLinesIsDrawnAsBars();
 };
 
 void TestTimingDiagram::durations_data()
@@ -287,6 +288,24 @@ void TestTimingDiagram::savesTheSpanBetweenTheCursors()
     QVERIFY(text.contains(QLatin1String("\n#300\n0!\n#600\n1!\n#1000\n")));
     QVERIFY(!w.window.saveTo(QStringLiteral("/nonexistent-folder/x.vcd"), false, &why));
     QCOMPARE(why, QStringLiteral("No se puede guardar en «/nonexistent-folder/x.vcd» (No such file or directory)."));
+}
+
+void TestTimingDiagram::aBurstTooDenseForLinesIsDrawnAsBars()
+{
+    logic::TraceRecorder recorder;
+    for (int i = 0; i < 100'000; ++i) // D0 toggling every 10 ns: far more changes than pixels
+        recorder.take(kStart + 10 * i, kIdle | (i & 1 ? pinBit(2) : 0));
+    TimingDiagram diagram(recorder);
+    diagram.resize(diagram.minimumSize());
+    diagram.setPaused(true);
+    diagram.setView(kStart - 5'000, 1'000'000.0 / diagram.plotWidth() * 1.2);
+    const QImage image = diagram.grab().toImage();
+    const int plotLeft = diagram.width() - diagram.plotWidth() - 8;
+    const int x = plotLeft + diagram.plotWidth() / 2;
+    // Row 2 (D0) has a bar from its high to its low level; row 3 (D1), low throughout, has none.
+    const int rowHeight = 20, top = 4;
+    QCOMPARE(image.pixelColor(x, top + rowHeight + rowHeight / 2), QColor(0x00, 0x60, 0x00));
+    QVERIFY(image.pixelColor(x, top + 2 * rowHeight + rowHeight / 2) != QColor(0x00, 0x60, 0x00));
 }
 
 QTEST_MAIN(TestTimingDiagram)
