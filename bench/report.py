@@ -98,6 +98,12 @@ def board():
     board_attached(bin_dir, row)
 
 
+def trace():
+    sys.path.insert(0, here)
+    from trace_report import trace_write
+    trace_write(bin_dir, row)
+
+
 PARTS = {
     "startup-offscreen": lambda: startup("offscreen"),
     # BENCH_DISPLAY: the first X display number to try (on a machine shared
@@ -106,6 +112,7 @@ PARTS = {
                                                   "-s", "-screen 0 1024x768x24")),
     "library-calls": register_path,
     "board-attached": board,
+    "trace-write": trace,
     "ppdev": ppdev,
 }
 chosen = sys.argv[2:] or list(PARTS)

@@ -1,5 +1,7 @@
 #include "board_link.h"
 
+#include "pin_levels.h"
+
 #include <cstdio>
 
 using namespace valmire;
@@ -17,6 +19,7 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
 {
     const ConnectorState carried = state();
     stopWatching();
+    trace_.stop(); // before its ring goes
     host_.reset(); // ends the board at the old base first
     base_ = base;
     std::string why;
@@ -33,6 +36,7 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
                                    : QStringLiteral("no se puede compartir el puerto (detalles en la salida de errores)");
     }
     startWatching();
+    startTrace();
     emit changed();
     return host_ != nullptr;
 }
@@ -40,6 +44,7 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
 void BoardLink::setPlug(SimulatedPlug plug)
 {
     pins().plug.store(static_cast<uint8_t>(plug), std::memory_order_release);
+    captureOwnChange();
     emit changed();
 }
 
@@ -53,12 +58,14 @@ void BoardLink::setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high)
 void BoardLink::setStatusSwitches(uint8_t mask, bool high)
 {
     setBits(pins().statusSwitches, mask, high);
+    captureOwnChange();
     emit changed();
 }
 
 void BoardLink::setDataSwitches(uint8_t mask, bool high)
 {
     setBits(pins().dataSwitches, mask, high);
+    captureOwnChange();
     emit changed();
 }
 
@@ -82,4 +89,25 @@ void BoardLink::showWrites()
 {
     // At most once per frame: the window reads the pins afresh.
     emit changed();
+}
+
+void BoardLink::recordTrace(bool on)
+{
+    tracing_ = on;
+    if (on)
+        startTrace();
+    else
+        trace_.stop();
+}
+
+void BoardLink::startTrace()
+{
+    if (tracing_ && host_ && !trace_.recording())
+        trace_.start(boardTrace(host_->layout()), [this] { return pinLevelWord(state()); });
+}
+
+void BoardLink::captureOwnChange()
+{
+    if (host_ && trace_.recording())
+        captureRecord(boardTrace(host_->layout()), captureClockNs(), pinLevelWord(state()));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board_host.h"
+#include "trace_recorder.h"
 
 #include <QObject>
 #include <QString>
@@ -33,6 +34,13 @@ public:
     void setStatusSwitches(uint8_t mask, bool high);
     void setDataSwitches(uint8_t mask, bool high);
 
+    // The logic trace: while on, every change of the pins is recorded with
+    // its time, from every program attached and from the board's own switches.
+    void recordTrace(bool on);
+    bool recordingTrace() const { return tracing_; }
+    const logic::TraceRecorder &trace() const { return trace_; }
+    logic::TraceRecorder &trace() { return trace_; }
+
 signals:
     void changed();
 
@@ -43,8 +51,13 @@ private:
     const valmire::SharedPins &pins() const { return host_ ? host_->pins() : own_; }
     valmire::SharedPins &pins() { return host_ ? host_->pins() : own_; }
     static void setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high);
+    void startTrace();
+    void captureOwnChange();
 
     std::unique_ptr<valmire::BoardHost> host_;
     valmire::SharedPins own_; // while serving no base
     uint16_t base_ = 0;
+    // Declared after host_, so stopped before the ring it reads is unmapped.
+    logic::TraceRecorder trace_;
+    bool tracing_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "backend_choice.h"
 #include "connector_view.h"
+#include "frm_logic_trace.h"
 #include "led_view.h"
 
 #include <QButtonGroup>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -46,6 +48,11 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     layout->addLayout(leds);
     layout->addWidget(buildStatusSwitches());
     layout->addWidget(buildDataSwitches());
+    // Last in the Tab order, after everything on the board itself.
+    auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), this);
+    logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
+    connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
+    layout->addWidget(logicTrace, 0, Qt::AlignRight);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(&link_, &BoardLink::changed, this, &frmLabBoard::refresh);
@@ -252,4 +259,13 @@ void frmLabBoard::refresh()
         const PinInfo &pin = pins::byNumber(2 + bit);
         showSwitch(dataSwitches_[static_cast<std::size_t>(bit)], pin, state.dataSwitches & pin.bit);
     }
+}
+
+void frmLabBoard::openLogicTrace()
+{
+    if (!logicTrace_)
+        logicTrace_ = new frmLogicTrace(link_, this);
+    logicTrace_->show();
+    logicTrace_->raise();
+    logicTrace_->activateWindow();
 }

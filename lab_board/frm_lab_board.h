@@ -13,6 +13,7 @@
 
 class ConnectorView;
 class LedView;
+class frmLogicTrace;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -39,6 +40,7 @@ private:
 
     void chooseBase();
     void refresh();
+    void openLogicTrace();
 
     BoardLink link_;
     QComboBox *baseBox_ = nullptr;
@@ -54,4 +56,5 @@ private:
     std::array<LedView *, 4> controlLeds_{};
     std::array<QCheckBox *, 5> statusSwitches_{};
     std::array<QCheckBox *, 8> dataSwitches_{};
+    frmLogicTrace *logicTrace_ = nullptr;
 };

@@ -7,6 +7,7 @@ HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # windows are checked under, with python-xlib to ask the X server about them;
 # the screen reader Orca with a speech synthesizer, and xdotool to type as
 # the student does; Debian's package checker and man to read the package's
-# manual pages.
+# manual pages; sigrok-cli reads the saved logic traces back.
 TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox metacity xfwm4 python3-xlib qemu-system-x86 linux-image-amd64 busybox-static cpio binutils
-               orca speech-dispatcher speech-dispatcher-espeak-ng xdotool lintian man-db)
+               orca speech-dispatcher speech-dispatcher-espeak-ng xdotool lintian man-db
+               sigrok-cli)

@@ -236,8 +236,8 @@ private:
 
 // A memfd holding a board's layout as the board writes it, alive as long as
 // the test runs (unless heartbeat says otherwise), with every status switch
-// low: if it were wrongly accepted, status would read 87. size 0 leaves it
-// unwritten, so unallocated.
+// low: if it were wrongly accepted, status would read 87. heartbeat 0 leaves
+// it unwritten, so unallocated.
 int boardLikeMemory(std::size_t size, bool sealed, int64_t heartbeat = INT64_MAX / 2, uint32_t version = kBoardVersion,
                     uint16_t base = 0x378, const char *magic = kBoardMagic)
 {
@@ -245,6 +245,8 @@ int boardLikeMemory(std::size_t size, bool sealed, int64_t heartbeat = INT64_MAX
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
         qFatal("memfd");
     if (size >= sizeof(BoardLayout) && heartbeat != 0) {
+        if (::posix_fallocate(fd, 0, static_cast<off_t>(size)) != 0) // every page, as the board does
+            qFatal("fallocate");
         BoardLayout layout{};
         std::memcpy(layout.magic, magic, sizeof layout.magic);
         layout.version = version;
@@ -417,7 +419,7 @@ void BoardLinkTest::refusesWhatIsNotOurBoard_data()
     QTest::newRow("a pipe") << "pipe" << "what it handed over is not memory";
     QTest::newRow("unsealed memory") << "unsealed" << "its memory is not sealed against shrinking and growing";
     QTest::newRow("a file on disk") << "file" << "its memory is not sealed against shrinking and growing";
-    QTest::newRow("too short") << "short" << "its memory has the wrong size (10 bytes, expected 4096)";
+    QTest::newRow("too short") << "short" << QStringLiteral("its memory has the wrong size (10 bytes, expected %1)").arg(kBoardRegionSize);
     QTest::newRow("not allocated") << "unallocated" << "its memory is not allocated";
     QTest::newRow("wrong magic") << "magic" << "it is not a lab board (wrong magic)";
     QTest::newRow("wrong version") << "version" << "it has version 3, expected 2";

@@ -111,6 +111,7 @@ void LabBoardTest::tabReachesEveryPinLedAndSwitch()
         expected << QStringLiteral("swStatus%1").arg(number);
     for (int bit = 7; bit >= 0; --bit)
         expected << QStringLiteral("swData%1").arg(bit);
+    expected << QStringLiteral("cmdLogicTrace"); // the logic analyser, after the board itself
     // In this order, after the base and the plug.
     QVERIFY2(reached.join(QLatin1Char(' ')).endsWith(expected.join(QLatin1Char(' '))), qPrintable(reached.join(QLatin1Char(' '))));
     QVERIFY(reached.indexOf(QStringLiteral("plugNone")) < reached.indexOf(QStringLiteral("pin1")));

@@ -4,10 +4,13 @@
 //   r ADDR          ReadData(ADDR), in hex
 //   w ADDR=VALUE    WriteData(ADDR, VALUE)
 //   wait            waits for a line on stdin (the test changes the world meanwhile)
+//   count ADDR=N    WriteData(ADDR, 0), 1, ... N - 1, as fast as it can
+//   spin NS         busy-waits NS nanoseconds (pulses a few hundred ns apart)
 // Numbers are C literals (0x378, 888, -12272). Used by the library's tests,
 // which need a fresh process for each environment.
 #include "port_library.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +22,7 @@ int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text,
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | wait]...\n");
+        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | count A=N | spin NS | wait]...\n");
         return 2;
     }
     PortLibrary port({QString::fromLocal8Bit(argv[1])});
@@ -42,6 +45,16 @@ int main(int argc, char *argv[])
                 std::printf("%X\n", static_cast<uint16_t>(port.readData(number(arg))));
             else if (std::strcmp(op, "w") == 0 && sep)
                 port.writeData(number(arg), number(sep + 1));
+            else if (std::strcmp(op, "count") == 0 && sep) {
+                const int16_t address = number(arg);
+                const long n = std::strtol(sep + 1, nullptr, 0);
+                for (long value = 0; value < n; ++value)
+                    port.writeData(address, static_cast<int16_t>(value));
+            } else if (std::strcmp(op, "spin") == 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(std::strtol(arg, nullptr, 0));
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            }
             else {
                 std::fprintf(stderr, "valmire_probe: bad operation %s %s\n", op, arg);
                 return 2;

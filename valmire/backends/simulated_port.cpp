@@ -1,6 +1,7 @@
 #include "simulated_port.h"
 
 #include "bios_data_area.h"
+#include "pin_levels.h"
 #include "port_bits.h"
 
 #include <cstdio>
@@ -37,6 +38,10 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
         state.pins.dataLatch.store(value, std::memory_order_release);
     else
         state.pins.control.store(value & control::kWritable, std::memory_order_release);
+    // While a board records a trace, the pins' levels now, timed to the ns.
+    CaptureRingLayout &trace = boardTrace(state);
+    if (trace.recording.load(std::memory_order_relaxed))
+        captureRecord(trace, captureClockNs(), pinLevelWord(state.pins.load()));
     BoardAttachment::recordWrite(state, now);
 }
 

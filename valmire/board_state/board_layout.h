@@ -8,6 +8,7 @@
 // costs nothing but its heartbeat.
 #pragma once
 
+#include "capture_ring.h"
 #include "connector.h"
 
 #include <atomic>
@@ -77,9 +78,17 @@ static_assert(offsetof(BoardLayout, heartbeatNs) == 24 && offsetof(BoardLayout, 
               && offsetof(BoardLayout, pins) == 40 && offsetof(SharedPins, writes) == 8
               && sizeof(BoardLayout) == 56);
 
-// The shared memory is one page; the layout may grow into the rest of it.
-inline constexpr std::size_t kBoardRegionSize = 4096;
-static_assert(sizeof(BoardLayout) <= kBoardRegionSize);
+// The shared memory: the layout in the first page (it may grow into the
+// rest of it), then the capture ring, page-aligned, in the pages after.
+inline constexpr std::size_t kBoardTraceOffset = 4096;
+inline constexpr std::size_t kBoardRegionSize = (kBoardTraceOffset + sizeof(CaptureRingLayout) + 4095) / 4096 * 4096;
+static_assert(sizeof(BoardLayout) <= kBoardTraceOffset && alignof(CaptureRingLayout) <= 4096);
+
+// The capture ring of a region mapped whole (every mapping of a region is).
+inline CaptureRingLayout &boardTrace(BoardLayout &layout)
+{
+    return *reinterpret_cast<CaptureRingLayout *>(reinterpret_cast<char *>(&layout) + kBoardTraceOffset);
+}
 
 // Monotonic time in ns, read without a system call (vDSO; a few ms coarse).
 int64_t monotonicNs();

@@ -34,6 +34,7 @@ int createBoardRegion(uint16_t base, std::string &why)
         return -1;
     }
     new (layout) BoardLayout{};
+    new (&boardTrace(*layout)) CaptureRingLayout;
     std::memcpy(layout->magic, kBoardMagic, sizeof kBoardMagic);
     layout->version = kBoardVersion;
     layout->size = sizeof(BoardLayout);

@@ -1,0 +1,190 @@
+#include "frm_logic_trace.h"
+
+#include "board_link.h"
+#include "change_list.h"
+#include "time_text.h"
+#include "timing_diagram.h"
+#include "vcd_writer.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent, Qt::Window), link_(link)
+{
+    setObjectName(QStringLiteral("frmLogicTrace"));
+    setWindowTitle(QStringLiteral("Analizador lógico de la placa"));
+
+    pause_ = new QPushButton(QStringLiteral("&Pausa"), this);
+    pause_->setObjectName(QStringLiteral("cmdPause"));
+    auto *save = new QPushButton(QStringLiteral("&Guardar VCD…"), this);
+    save->setObjectName(QStringLiteral("cmdSaveVcd"));
+    saveSpan_ = new QPushButton(QStringLiteral("Guardar &entre cursores…"), this);
+    saveSpan_->setObjectName(QStringLiteral("cmdSaveSpan"));
+    auto *clear = new QPushButton(QStringLiteral("Bo&rrar la traza"), this);
+    clear->setObjectName(QStringLiteral("cmdClearTrace"));
+    recording_ = new QLabel(this);
+    recording_->setObjectName(QStringLiteral("lblRecording"));
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *widget : std::initializer_list<QWidget *>{pause_, save, saveSpan_, clear})
+        buttons->addWidget(widget);
+    buttons->addWidget(recording_, 1);
+
+    diagram_ = new TimingDiagram(link_.trace(), this);
+    cursors_ = new QLabel(this);
+    cursors_->setObjectName(QStringLiteral("lblCursors"));
+    cursors_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    cursors_->setFocusPolicy(Qt::StrongFocus);
+
+    auto *listCaption = new QLabel(QStringLiteral("&Lista de cambios (lo que muestra el diagrama):"), this);
+    model_ = new ChangeListModel(this);
+    changes_ = new QListView(this);
+    changes_->setObjectName(QStringLiteral("lstTraceChanges"));
+    changes_->setAccessibleName(QStringLiteral("Lista de cambios"));
+    changes_->setModel(model_);
+    changes_->setUniformItemSizes(true);
+    listCaption->setBuddy(changes_);
+    auto *cursorA = new QPushButton(QStringLiteral("Cursor &A en el cambio elegido"), this);
+    cursorA->setObjectName(QStringLiteral("cmdCursorA"));
+    auto *cursorB = new QPushButton(QStringLiteral("Cursor &B en el cambio elegido"), this);
+    cursorB->setObjectName(QStringLiteral("cmdCursorB"));
+    auto *cursorButtons = new QHBoxLayout;
+    cursorButtons->addWidget(cursorA);
+    cursorButtons->addWidget(cursorB);
+    cursorButtons->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(diagram_, 3);
+    layout->addWidget(cursors_);
+    layout->addWidget(listCaption);
+    layout->addWidget(changes_, 2);
+    layout->addLayout(cursorButtons);
+
+    connect(pause_, &QPushButton::clicked, this, [this] { diagram_->setPaused(!diagram_->paused()); });
+    connect(save, &QPushButton::clicked, this, [this] { chooseFileAndSave(false); });
+    connect(saveSpan_, &QPushButton::clicked, this, [this] { chooseFileAndSave(true); });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        link_.trace().clear();
+        refreshChanges();
+    });
+    connect(cursorA, &QPushButton::clicked, this, [this] { cursorAtChosenChange(TimingDiagram::CursorA); });
+    connect(cursorB, &QPushButton::clicked, this, [this] { cursorAtChosenChange(TimingDiagram::CursorB); });
+    connect(changes_, &QListView::activated, this, [this] { cursorAtChosenChange(TimingDiagram::CursorA); });
+    connect(diagram_, &TimingDiagram::pausedChanged, this, &frmLogicTrace::showPaused);
+    connect(diagram_, &TimingDiagram::cursorsChanged, this, &frmLogicTrace::showCursors);
+    connect(diagram_, &TimingDiagram::viewChanged, this, [this] {
+        if (diagram_->paused())
+            refreshChanges();
+    });
+    connect(&link_, &BoardLink::changed, this, &frmLogicTrace::showRecording);
+    // Losses and, while live, the list (unless the student is reading it) follow twice a second.
+    auto *follow = new QTimer(this);
+    connect(follow, &QTimer::timeout, this, [this] {
+        showRecording();
+        if (!diagram_->paused() && !changes_->hasFocus())
+            refreshChanges();
+    });
+    follow->start(500);
+    showCursors();
+    showRecording();
+    resize(diagram_->minimumSizeHint().width() + 40, 640);
+}
+
+void frmLogicTrace::showEvent(QShowEvent *event)
+{
+    link_.recordTrace(true);
+    showRecording();
+    QWidget::showEvent(event);
+}
+
+void frmLogicTrace::closeEvent(QCloseEvent *event)
+{
+    link_.recordTrace(false);
+    showRecording();
+    QWidget::closeEvent(event);
+}
+
+void frmLogicTrace::showPaused(bool paused)
+{
+    pause_->setText(paused ? QStringLiteral("&Continuar") : QStringLiteral("&Pausa"));
+    refreshChanges();
+}
+
+void frmLogicTrace::showCursors()
+{
+    const int64_t origin = diagram_->originNs();
+    auto at = [&](TimingDiagram::Cursor which) {
+        const auto time = diagram_->cursor(which);
+        return time ? durationText(double(*time - origin)) : QStringLiteral("sin poner");
+    };
+    QString text = QStringLiteral("Cursor A: %1. Cursor B: %2.").arg(at(TimingDiagram::CursorA), at(TimingDiagram::CursorB));
+    if (const auto span = diagram_->cursorSpanNs())
+        text += QStringLiteral(" De A a B: %1.").arg(durationText(double(*span)));
+    cursors_->setText(text);
+    cursors_->setAccessibleName(text);
+    saveSpan_->setEnabled(diagram_->cursorSpanNs().has_value());
+}
+
+void frmLogicTrace::showRecording()
+{
+    const auto [changes, lost] = link_.trace().read([](const logic::LogicTrace &trace) {
+        return std::make_pair(trace.records().size(), trace.dropped());
+    });
+    QString text = !link_.recordingTrace() ? QStringLiteral("Sin grabar.")
+                   : link_.attached()      ? QStringLiteral("Grabando el puerto en %1.").arg(baseText(link_.base()))
+                                           : QStringLiteral("Sin conectar: no llega nada que grabar.");
+    text += QStringLiteral(" %1 cambios, %2 perdidos.").arg(changes).arg(lost);
+    recording_->setText(text);
+}
+
+void frmLogicTrace::refreshChanges()
+{
+    const int64_t from = diagram_->viewStartNs(), to = diagram_->viewEndNs();
+    link_.trace().read([&](const logic::LogicTrace &trace) { model_->showSpan(trace, from, to); });
+}
+
+void frmLogicTrace::cursorAtChosenChange(int which)
+{
+    const QVariant time = changes_->currentIndex().data(ChangeListModel::TimeRole);
+    if (time.isValid())
+        diagram_->setCursor(TimingDiagram::Cursor(which), time.toLongLong());
+}
+
+bool frmLogicTrace::saveTo(const QString &path, bool betweenCursors, QString *whyNot)
+{
+    std::string why;
+    const bool saved = link_.trace().read([&](const logic::LogicTrace &trace) {
+        int64_t from = trace.firstNs(), to = trace.lastNs() + 1;
+        if (betweenCursors && diagram_->cursorSpanNs()) {
+            from = std::min(*diagram_->cursor(TimingDiagram::CursorA), *diagram_->cursor(TimingDiagram::CursorB));
+            to = std::max(*diagram_->cursor(TimingDiagram::CursorA), *diagram_->cursor(TimingDiagram::CursorB));
+        }
+        return logic::saveVcd(path.toStdString(), trace, from, to, why);
+    });
+    if (!saved) {
+        std::fprintf(stderr, "lptlab-board: cannot save the trace to %s: %s\n", qPrintable(path), why.c_str());
+        if (whyNot)
+            *whyNot = QStringLiteral("No se puede guardar en «%1» (%2).").arg(path, QString::fromLocal8Bit(why.c_str()));
+    }
+    return saved;
+}
+
+void frmLogicTrace::chooseFileAndSave(bool betweenCursors)
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar la traza como VCD"), QStringLiteral("traza.vcd"),
+                                                      QStringLiteral("Volcado de cambios de valor (*.vcd)"));
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!saveTo(path, betweenCursors, &why))
+        QMessageBox::warning(this, windowTitle(), why);
+}

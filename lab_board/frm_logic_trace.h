@@ -1,0 +1,48 @@
+// The board's logic analyser: records every change of the port's pins while
+// it is open, shows them as a timing diagram and as a list of changes for a
+// screen reader, reads the time between two cursors, and saves the trace (or
+// the part between the cursors) as a VCD file.
+#pragma once
+
+#include <QWidget>
+
+class BoardLink;
+class ChangeListModel;
+class QLabel;
+class QListView;
+class QPushButton;
+class TimingDiagram;
+
+class frmLogicTrace : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmLogicTrace(BoardLink &link, QWidget *parent = nullptr);
+
+    TimingDiagram *diagram() const { return diagram_; }
+    QListView *changes() const { return changes_; }
+    // Saves the whole trace, or the span between the cursors; false with the
+    // reason in Spanish when it cannot.
+    bool saveTo(const QString &path, bool betweenCursors, QString *whyNot);
+    // Shows the changes in the diagram's view in the list now.
+    void refreshChanges();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showPaused(bool paused);
+    void showCursors();
+    void showRecording();
+    void chooseFileAndSave(bool betweenCursors);
+    void cursorAtChosenChange(int which);
+
+    BoardLink &link_;
+    TimingDiagram *diagram_;
+    ChangeListModel *model_;
+    QListView *changes_;
+    QPushButton *pause_;
+    QPushButton *saveSpan_;
+    QLabel *cursors_;
+    QLabel *recording_;
+};

@@ -1,0 +1,53 @@
+// Records a logic trace from a board's capture ring: a thread of its own
+// drains the ring every millisecond (a ring holds a few milliseconds of the
+// fastest writes) into the trace, which the window and the VCD writer read
+// under a short lock. Writers never wait for it.
+#pragma once
+
+#include "capture_ring.h"
+#include "logic_trace.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace logic {
+
+class TraceRecorder {
+public:
+    TraceRecorder() = default;
+    ~TraceRecorder() { stop(); }
+    TraceRecorder(const TraceRecorder &) = delete;
+    TraceRecorder &operator=(const TraceRecorder &) = delete;
+
+    // Records what the ring brings from now on, the trace opening with the
+    // levels levelsNow() gives, read once writers record. A trace already
+    // recorded is kept and goes on.
+    void start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow);
+    // Stops reading, after taking in what the ring holds.
+    void stop();
+    bool recording() const { return ring_ != nullptr; }
+
+    // Runs f(const LogicTrace &) with the reading thread kept out meanwhile.
+    template <class F> auto read(F &&f) const
+    {
+        const std::lock_guard lock(mutex_);
+        return f(static_cast<const LogicTrace &>(trace_));
+    }
+    void clear();
+    // Adds a record of this process's own, as if it came through the ring.
+    void take(int64_t timeNs, uint32_t levels);
+
+private:
+    void drainOnce(valmire::CaptureReader &reader);
+
+    LogicTrace trace_;
+    mutable std::mutex mutex_;
+    valmire::CaptureRingLayout *ring_ = nullptr;
+    std::thread reader_;
+    std::atomic<bool> running_{false};
+};
+
+} // namespace logic

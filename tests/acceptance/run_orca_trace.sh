@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs orca_trace.py: the real screen reader Orca listens while the board's
+# logic analyser is driven by keyboard, on a virtual X display with a window manager and a
+# D-Bus session of its own. Orca's debug log is the transcript of what it
+# speaks. Orca, speech-dispatcher and the board write only to a throw-away
+# home and runtime folder; a null ALSA device stands in for the sound card.
+# Usage: run_orca_trace.sh LPTLAB_BOARD PROBE LIBRARY_DIR
+# (KEEP_ORCA_LOG=FILE keeps the transcript.)
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+board=$(realpath "$1")
+probe=$(realpath "$2")
+library=$(realpath "$3")
+
+source "$here/orca_home.sh"
+
+status=0
+# orca_trace.py starts Orca itself, to start it again should it hang on the
+# way up (it does, now and then, on a busy machine).
+timeout 200 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+    openbox >/dev/null 2>&1 & wm=$!
+    /usr/bin/python3 "$0/orca_trace.py" "$1" "$2" "$3"; status=$?
+    kill $wm 2>/dev/null
+    exit $status
+' "$here" "$board" "$probe" "$library" 2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) || status=$?
+
+stop_speech_dispatcher
+exit $status

@@ -1,0 +1,312 @@
+// The trace window headless: the time between the two cursors, zoom and pan
+// by keyboard and wheel, the span the diagram describes, and the list of
+// changes a screen reader reads.
+#include "board_link.h"
+#include "change_list.h"
+#include "frm_logic_trace.h"
+#include "pin_levels.h"
+#include "time_text.h"
+#include "timing_diagram.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+using valmire::pinBit;
+
+namespace {
+
+constexpr int64_t kStart = 5'000'000'000; // the trace's first change, on the monotonic clock
+constexpr uint32_t kIdle = pinBit(1) | pinBit(16) | pinBit(17);
+
+// /STROBE low for 300 ns, 12,3 µs after the data changed to 0x01; then D1 high 2 ms later.
+void fillLesson(logic::TraceRecorder &recorder)
+{
+    recorder.take(kStart, kIdle);
+    recorder.take(kStart + 1'000, kIdle | pinBit(2));
+    recorder.take(kStart + 13'300, (kIdle & ~pinBit(1)) | pinBit(2));
+    recorder.take(kStart + 13'600, kIdle | pinBit(2));
+    recorder.take(kStart + 2'013'600, kIdle | pinBit(2) | pinBit(3));
+}
+
+struct Window {
+    BoardLink link; // attached to nothing: the test fills its trace itself
+    frmLogicTrace window{link};
+    TimingDiagram &diagram = *window.diagram();
+    Window()
+    {
+        fillLesson(link.trace());
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the trace window did not become active");
+        diagram.setPaused(true);
+    }
+    // Plot x of a time, for the mouse.
+    QPoint at(int64_t timeNs, int y = 40) const
+    {
+        const int namesWidth = diagram.width() - diagram.plotWidth() - twipsGap();
+        return QPoint(namesWidth + int((timeNs - diagram.viewStartNs()) / diagram.nsPerPixel()), y);
+    }
+    static int twipsGap() { return 8; } // twips(120)
+};
+
+QStringList rows(const QAbstractItemModel &model)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, 0).data(Qt::AccessibleTextRole).toString();
+    return texts;
+}
+
+} // namespace
+
+class TestTimingDiagram : public QObject {
+    Q_OBJECT
+private slots:
+    void durations_data();
+    void durations();
+    void durationsAgainstAResolution_data();
+    void durationsAgainstAResolution();
+    void cursorsReadTheTimeBetweenTwoEdges();
+    void cursorsByKeyboardFromTheList();
+    void zoomKeepsTheMiddleStill();
+    void wheelZoomsAroundTheMouseAndShiftWheelPans();
+    void keysPanAndHomeGoesToTheStart();
+    void descriptionIsTheVisibleSpan();
+    void listReadsEveryChange();
+    void listSaysWhereChangesWereLost();
+    void savesTheSpanBetweenTheCursors();
+    void aBurstTooDenseForLinesIsDrawnAsBars();
+};
+
+void TestTimingDiagram::durations_data()
+{
+    QTest::addColumn<double>("ns");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ns") << 300.0 << "300 ns";
+    QTest::newRow("µs, one decimal") << 12'300.0 << "12,3 µs";
+    QTest::newRow("µs, two decimals") << 1'250.0 << "1,25 µs";
+    QTest::newRow("whole µs") << 5'000.0 << "5 µs";
+    QTest::newRow("just under a ms") << 999'990.0 << "1 ms";
+    QTest::newRow("ms") << 2'012'600.0 << "2,01 ms";
+    QTest::newRow("s") << 1.5e9 << "1,5 s";
+    QTest::newRow("zero") << 0.0 << "0 ns";
+    QTest::newRow("negative") << -12'300.0 << "-12,3 µs";
+}
+
+void TestTimingDiagram::durationsAgainstAResolution_data()
+{
+    QTest::addColumn<double>("ns");
+    QTest::addColumn<double>("resolution");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ticks 100 µs apart, 4,64 s in") << 4'640'100'000.0 << 100'000.0 << "4,6401 s";
+    QTest::newRow("a span of 680 µs") << 422'647'000.0 << 68'000.0 << "422,65 ms";
+    QTest::newRow("ticks 20 ns apart") << 1'240.0 << 20.0 << "1,24 µs";
+    QTest::newRow("the first tick") << 0.0 << 100'000.0 << "0 µs";
+    QTest::newRow("whole ns") << 300.0 << 1.0 << "300 ns";
+}
+
+void TestTimingDiagram::durationsAgainstAResolution()
+{
+    QFETCH(double, ns);
+    QFETCH(double, resolution);
+    QFETCH(QString, text);
+    QCOMPARE(durationText(ns, resolution), text);
+}
+
+void TestTimingDiagram::durations()
+{
+    QFETCH(double, ns);
+    QFETCH(QString, text);
+    QCOMPARE(durationText(ns), text);
+}
+
+void TestTimingDiagram::cursorsReadTheTimeBetweenTwoEdges()
+{
+    Window w;
+    w.diagram.setView(kStart, 50); // 50 ns a pixel: the 300 ns pulse is 6 px wide
+    // Clicks a few pixels off the edges snap to them.
+    QTest::mouseClick(&w.diagram, Qt::LeftButton, {}, w.at(kStart + 13'300) + QPoint(3, 0));
+    QTest::mouseClick(&w.diagram, Qt::RightButton, {}, w.at(kStart + 13'600) - QPoint(2, 0));
+    QCOMPARE(w.diagram.cursor(TimingDiagram::CursorA), std::optional<int64_t>(kStart + 13'300));
+    QCOMPARE(w.diagram.cursor(TimingDiagram::CursorB), std::optional<int64_t>(kStart + 13'600));
+    QCOMPARE(w.diagram.cursorSpanNs(), std::optional<int64_t>(300));
+    auto *label = w.window.findChild<QLabel *>(QStringLiteral("lblCursors"));
+    QCOMPARE(label->text(), QStringLiteral("Cursor A: 13,3 µs. Cursor B: 13,6 µs. De A a B: 300 ns."));
+    // Away from any edge, a click sets the cursor where it is.
+    QTest::mouseClick(&w.diagram, Qt::RightButton, {}, w.at(kStart + 8'000));
+    QCOMPARE(w.diagram.cursorSpanNs(), std::optional<int64_t>(8'000 - 13'300));
+}
+
+void TestTimingDiagram::cursorsByKeyboardFromTheList()
+{
+    Window w;
+    w.diagram.setView(kStart - 100, 50); // the first 20 µs or so
+    w.window.refreshChanges();
+    QListView *list = w.window.changes();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home); // the start of the trace
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down); // /STROBE low
+    QTest::keyClick(&w.window, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(w.diagram.cursor(TimingDiagram::CursorA).has_value());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(&w.window, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(w.diagram.cursorSpanNs(), std::optional<int64_t>(300));
+    // In the diagram, A and B take the edge nearest the middle.
+    w.diagram.setView(kStart + 1'000 - int64_t(w.diagram.plotWidth() / 2 * 10.0), 10);
+    w.diagram.setFocus();
+    QTest::keyClick(&w.diagram, Qt::Key_B);
+    QCOMPARE(w.diagram.cursor(TimingDiagram::CursorB), std::optional<int64_t>(kStart + 1'000));
+}
+
+void TestTimingDiagram::zoomKeepsTheMiddleStill()
+{
+    Window w;
+    w.diagram.setView(kStart, 100);
+    const int64_t middle = w.diagram.viewStartNs() + int64_t(w.diagram.plotWidth() / 2.0 * 100);
+    const int64_t span = w.diagram.viewEndNs() - w.diagram.viewStartNs();
+    w.diagram.setFocus();
+    QTest::keyClick(&w.diagram, Qt::Key_Plus);
+    QCOMPARE(w.diagram.nsPerPixel(), 50.0);
+    QVERIFY(std::llabs(w.diagram.viewEndNs() - w.diagram.viewStartNs() - span / 2) <= 50);
+    QVERIFY(std::llabs(w.diagram.viewStartNs() + int64_t(w.diagram.plotWidth() / 2.0 * 50) - middle) <= 50);
+    QTest::keyClick(&w.diagram, Qt::Key_Minus);
+    QTest::keyClick(&w.diagram, Qt::Key_Minus);
+    QCOMPARE(w.diagram.nsPerPixel(), 200.0);
+    QVERIFY(std::llabs(w.diagram.viewStartNs() + int64_t(w.diagram.plotWidth() / 2.0 * 200) - middle) <= 200);
+    // Zoom stops at its limits.
+    for (int i = 0; i < 80; ++i)
+        QTest::keyClick(&w.diagram, Qt::Key_Plus);
+    QCOMPARE(w.diagram.nsPerPixel(), TimingDiagram::kMinNsPerPixel);
+}
+
+void TestTimingDiagram::wheelZoomsAroundTheMouseAndShiftWheelPans()
+{
+    Window w;
+    w.diagram.setView(kStart, 100);
+    const QPoint mouse = w.at(kStart + 13'300);
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(mouse, w.diagram.mapToGlobal(mouse), {}, QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&w.diagram, &event);
+    };
+    wheel(120, {});
+    QCOMPARE(w.diagram.nsPerPixel(), 50.0);
+    QVERIFY(std::llabs(w.at(kStart + 13'300).x() - mouse.x()) <= 1); // the time under the mouse stays put
+    const int64_t start = w.diagram.viewStartNs();
+    wheel(-120, Qt::ShiftModifier);
+    QCOMPARE(w.diagram.nsPerPixel(), 50.0);
+    QVERIFY(w.diagram.viewStartNs() > start);
+}
+
+void TestTimingDiagram::keysPanAndHomeGoesToTheStart()
+{
+    Window w;
+    w.diagram.setView(kStart + 1'000'000, 100);
+    w.diagram.setFocus();
+    const int64_t span = w.diagram.viewEndNs() - w.diagram.viewStartNs();
+    QTest::keyClick(&w.diagram, Qt::Key_PageDown);
+    QVERIFY(std::llabs(w.diagram.viewStartNs() - (kStart + 1'000'000 + span)) <= 100);
+    QTest::keyClick(&w.diagram, Qt::Key_Left);
+    QVERIFY(std::llabs(w.diagram.viewStartNs() - (kStart + 1'000'000 + span - span / 10)) <= 100);
+    QTest::keyClick(&w.diagram, Qt::Key_Home);
+    QCOMPARE(w.diagram.viewStartNs(), kStart);
+    QTest::keyClick(&w.diagram, Qt::Key_0); // the whole trace
+    QCOMPARE(w.diagram.viewStartNs(), kStart);
+    QVERIFY(w.diagram.viewEndNs() >= kStart + 2'013'600 && w.diagram.viewEndNs() < kStart + 2'200'000);
+    QTest::keyClick(&w.diagram, Qt::Key_End); // live again
+    QVERIFY(!w.diagram.paused());
+    QTest::keyClick(&w.window, Qt::Key_P, Qt::AltModifier); // the Pausa button, pressed as it shows
+    QTRY_VERIFY(w.diagram.paused());
+    QCOMPARE(w.window.findChild<QPushButton *>(QStringLiteral("cmdPause"))->text(), QStringLiteral("&Continuar"));
+}
+
+void TestTimingDiagram::descriptionIsTheVisibleSpan()
+{
+    Window w;
+    QCOMPARE(w.diagram.accessibleName(), QStringLiteral("Diagrama de tiempos"));
+    w.diagram.resize(w.diagram.width() - w.diagram.plotWidth() + 400, w.diagram.height()); // a plot 400 px wide
+    w.diagram.setView(kStart + 422'647'000, 1'700); // 680 µs
+    QCOMPARE(w.diagram.accessibleDescription(),
+             QStringLiteral("De 422,65 ms a 423,33 ms desde el comienzo de la traza, en pausa"));
+    w.diagram.setView(kStart + 1'000, 10);
+    w.diagram.setCursor(TimingDiagram::CursorA, kStart + 13'300);
+    w.diagram.setCursor(TimingDiagram::CursorB, kStart + 13'600);
+    QVERIFY2(w.diagram.accessibleDescription().endsWith(
+                 QStringLiteral("; cursor A en 13,3 µs; cursor B en 13,6 µs; de A a B: 300 ns")),
+             qPrintable(w.diagram.accessibleDescription()));
+}
+
+void TestTimingDiagram::listReadsEveryChange()
+{
+    Window w;
+    w.diagram.setView(kStart, 10'000); // the whole lesson
+    w.window.refreshChanges();
+    QCOMPARE(rows(*w.window.changes()->model()),
+             (QStringList{"Comienzo de la traza", "Pin 2 D0 alto, 1 µs después del anterior",
+                          "Pin 1 /STROBE bajo, 12,3 µs después del anterior",
+                          "Pin 1 /STROBE alto, 300 ns después del anterior", "Pin 3 D1 alto, 2 ms después del anterior"}));
+    // Only what the diagram shows.
+    w.diagram.setView(kStart + 13'000, 1);
+    w.window.refreshChanges();
+    QCOMPARE(rows(*w.window.changes()->model()),
+             (QStringList{"Pin 1 /STROBE bajo, 12,3 µs después del anterior", "Pin 1 /STROBE alto, 300 ns después del anterior"}));
+}
+
+void TestTimingDiagram::listSaysWhereChangesWereLost()
+{
+    logic::LogicTrace trace;
+    trace.append(100, kIdle);
+    trace.append(200, kIdle | pinBit(2) | pinBit(3));
+    trace.noteLost(5);
+    trace.append(150, kIdle); // time going back: dropped and counted
+    trace.append(400, kIdle);
+    ChangeListModel model;
+    model.showSpan(trace, 0, 1000);
+    QCOMPARE(rows(model), (QStringList{"Comienzo de la traza", "Pin 2 D0 alto, Pin 3 D1 alto, 100 ns después del anterior",
+                                       "Se perdieron 6 cambios aquí", "Pin 2 D0 bajo, Pin 3 D1 bajo, 200 ns después del anterior"}));
+}
+
+void TestTimingDiagram::savesTheSpanBetweenTheCursors()
+{
+    Window w;
+    w.diagram.setCursor(TimingDiagram::CursorB, kStart + 13'000);
+    w.diagram.setCursor(TimingDiagram::CursorA, kStart + 14'000);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("span.vcd"));
+    QString why;
+    QVERIFY2(w.window.saveTo(path, true, &why), qPrintable(why));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    QVERIFY2(text.contains(QLatin1String("from 5000013000 ns to 5000014000 ns")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("\n#300\n0!\n#600\n1!\n#1000\n")));
+    QVERIFY(!w.window.saveTo(QStringLiteral("/nonexistent-folder/x.vcd"), false, &why));
+    QCOMPARE(why, QStringLiteral("No se puede guardar en «/nonexistent-folder/x.vcd» (No such file or directory)."));
+}
+
+void TestTimingDiagram::aBurstTooDenseForLinesIsDrawnAsBars()
+{
+    logic::TraceRecorder recorder;
+    for (int i = 0; i < 100'000; ++i) // D0 toggling every 10 ns: far more changes than pixels
+        recorder.take(kStart + 10 * i, kIdle | (i & 1 ? pinBit(2) : 0));
+    TimingDiagram diagram(recorder);
+    diagram.resize(diagram.minimumSize());
+    diagram.setPaused(true);
+    diagram.setView(kStart - 5'000, 1'000'000.0 / diagram.plotWidth() * 1.2);
+    const QImage image = diagram.grab().toImage();
+    const int plotLeft = diagram.width() - diagram.plotWidth() - 8;
+    const int x = plotLeft + diagram.plotWidth() / 2;
+    // Row 2 (D0) has a bar from its high to its low level; row 3 (D1), low throughout, has none.
+    const int rowHeight = 20, top = 4;
+    QCOMPARE(image.pixelColor(x, top + rowHeight + rowHeight / 2), QColor(0x00, 0x60, 0x00));
+    QVERIFY(image.pixelColor(x, top + 2 * rowHeight + rowHeight / 2) != QColor(0x00, 0x60, 0x00));
+}
+
+QTEST_MAIN(TestTimingDiagram)
+#include "test_timing_diagram.moc"

@@ -1,0 +1,56 @@
+#include "capture_ring.h"
+
+namespace valmire {
+
+uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
+{
+    constexpr uint64_t kSlots = CaptureRingLayout::kSlots;
+    const uint64_t head = ring_.head.load(std::memory_order_acquire);
+    if (head - next_ > uint64_t{1} << 62) {
+        // The head went back: someone wrote over it. Nothing between can be
+        // trusted or counted; start again from where it now points.
+        next_ = head;
+        waitingSinceNs_ = -1;
+        return 0;
+    }
+    uint64_t passed = 0;
+    if (head - next_ > kSlots) {
+        const uint64_t overwritten = head - next_ - kSlots;
+        sink.lost(overwritten);
+        next_ += overwritten;
+        passed += overwritten;
+        waitingSinceNs_ = -1;
+    }
+    while (next_ != head) {
+        const CaptureSlot &slot = ring_.cells[next_ & CaptureRingLayout::kMask];
+        const uint64_t done = 2 * next_ + 2;
+        const uint64_t stamp = slot.stamp.load(std::memory_order_acquire);
+        if (stamp == done) {
+            const int64_t timeNs = slot.timeNs.load(std::memory_order_relaxed);
+            const uint32_t levels = slot.levels.load(std::memory_order_relaxed);
+            const uint32_t check = slot.check.load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (slot.stamp.load(std::memory_order_relaxed) == done && check == checkOf(next_, timeNs, levels))
+                sink.record(timeNs, levels);
+            else
+                sink.lost(1); // overwritten while being read, or scribbled on
+        } else {
+            // Its writer is at work (or the slot still holds the previous
+            // lap's record): wait for it, unless it has stalled too long.
+            const bool unfinished = stamp == done - 1 || stamp == done - 2 * kSlots || (next_ < kSlots && stamp == 0);
+            if (unfinished) {
+                if (waitingSinceNs_ < 0)
+                    waitingSinceNs_ = nowNs;
+                if (nowNs - waitingSinceNs_ < kStalledAfterNs && nowNs >= waitingSinceNs_)
+                    break;
+            }
+            sink.lost(1); // a stalled writer, a later lap's record, or garbage
+        }
+        waitingSinceNs_ = -1;
+        ++next_;
+        ++passed;
+    }
+    return passed;
+}
+
+} // namespace valmire
