@@ -1,4 +1,5 @@
 // lptlab-board: the lab board for the simulated parallel port, beside lptlab.
+#include "classic_look.h"
 #include "frm_lab_board.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    applyClassicLook(); // lptlab's look beside lptlab
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));
     QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));
     const QIcon icon(QStringLiteral(":/lab_board_icon.xpm"));

@@ -10,6 +10,7 @@
 #include "classic_fonts.h"
 #include "controls.h"
 #include "drawn_shapes.h"
+#include "main_window_size.h"
 #include "twips.h"
 #include "value_box.h"
 #include "window_placement.h"
@@ -129,7 +130,7 @@ frmPortMain::frmPortMain(PortLibrary &port)
     setWindowTitle(QStringLiteral("Departamento Orvandel"));
     setWindowIcon(programIcon());
     // The designed size is the window's own area; the frame goes around it.
-    setFixedSize(twipsSize(5970, 4410));
+    setFixedSize(mainWindowSize());
 
     buildHeader();
     buildAddressGroup();
