@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepOwnLookFromStart();
     QApplication app(argc, argv);
     applyClassicLook(); // lptlab's look beside lptlab
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));

@@ -8,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepOwnLookFromStart();
     QApplication app(argc, argv);
     applyClassicLook();
     QApplication::setWindowIcon(programIcon());

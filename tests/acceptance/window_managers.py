@@ -27,6 +27,9 @@ from Xlib.ext import xtest
 
 WAIT = 15  # seconds any one thing may take
 TWIPS_PER_PIXEL = 15
+# What each desktop's session tells programs it is (Qt chooses its platform
+# theme by it).
+DESKTOPS = {"mutter": "GNOME", "kwin_x11": "KDE"}
 WINDOW_MANAGERS = {
     "openbox": ["openbox"],
     "metacity": ["metacity", "--no-composite", "--sm-disable"],
@@ -36,6 +39,7 @@ WINDOW_MANAGERS = {
 }
 MAIN_TITLE = "Departamento Orvandel"
 OPTIONS_TITLE = "Opciones"
+PROMPT_TITLE = "Escritura byte de datos"
 ICON_BORDER = 0xFFC00000  # the icon's red border, as _NET_WM_ICON's ARGB
 
 x = root = None  # the X display, opened when run under a window manager
@@ -279,8 +283,21 @@ def centred_on(label, what, w, area):
           f"off by {wx - ax:+.1f}, {wy - ay:+.1f} px")
 
 
-def run(program):
+def check_prompt(app, main_acc):
+    """The byte prompt's buttons: OK before Cancel on every desktop."""
+    press(main_acc, "Escribir")
+    prompt = accessible_window(app, PROMPT_TITLE)
+    ok, cancel = (named(prompt, n).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x for n in ("OK", "Cancel"))
+    check("prompt", "OK before Cancel", ok < cancel, f"OK at x {ok}, Cancel at x {cancel}")
+    press(prompt, "Cancel")
+    wait_for("the prompt closed", lambda: all(w.name != PROMPT_TITLE for w in app))
+
+
+def run(program, desktop):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    if desktop:
+        env["XDG_CURRENT_DESKTOP"] = desktop
     for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"):
         env.pop(name, None)
     process = None
@@ -291,6 +308,8 @@ def run(program):
         check("main window", "active at start", active_window() == main.id,
               f"active is {active_window():#x}, window is {main.id:#x}")
         app = application(process.pid)
+        apps = [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]
+        check("program", "one lptlab on the accessibility bus", apps.count("lptlab") == 1, f"applications {apps}")
         main_acc = accessible_window(app, MAIN_TITLE)
         centred_on("main window", "the screen", main, work_area())
         check_window("main window", main, main_acc, (5970, 4410))
@@ -300,6 +319,8 @@ def run(program):
         box = named(main_acc, "Dato de control")
         check("main window", "Alt+L reads at once", settles(lambda: shown(box) == "CC"),
               f"control box shows {shown(box)!r}")
+
+        check_prompt(app, main_acc)
 
         press(main_acc, "Opciones")
         options = client(OPTIONS_TITLE)
@@ -373,7 +394,7 @@ def main():
     manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(f"{wm} to manage the screen", lambda: prop(root, "_NET_SUPPORTING_WM_CHECK"))
-        run(program)
+        run(program, DESKTOPS.get(wm))
     except TimeoutError as error:
         check("program", str(error), False)
     finally:
