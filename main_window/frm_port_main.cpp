@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,7 +307,11 @@ void frmPortMain::openOptions()
 {
     if (options_) {
         // Some window managers offer to minimise any window: bring it back too.
-        if (options_->isMinimized())
+        // On Wayland a program cannot bring back a window the compositor has
+        // minimised (nor learn that it has): the dialog is shown anew instead.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            options_->hide();
+        if (options_->isMinimized() || options_->isHidden())
             options_->showNormal();
         options_->raise();
         options_->activateWindow();
