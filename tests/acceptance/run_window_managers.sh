@@ -11,12 +11,12 @@ trap 'rm -f "$results"' EXIT
 for row in "openbox x1" "metacity x1" "xfwm4 x1" "mutter x1" "kwin_x11 x1" \
            "openbox x1.25" "openbox x2" "mutter dpi120" "kwin_x11 x2"; do
     read -r wm how <<<"$row"
-    echo "--- $wm $how"
+    echo "--- $wm $how (at $SECONDS s)"
     # The time limit inside, so that xvfb-run still ends its display.
     xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
         timeout 60 /usr/bin/python3 "$here/window_managers.py" "$1" "$wm" "$how" "$results" \
         2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) ||
         echo "{\"wm\": \"$wm $how\", \"window\": \"program\", \"check\": \"ran to the end\", \"ok\": false}" >>"$results"
 done
-echo
+echo "--- all rows in $SECONDS s"
 /usr/bin/python3 "$here/window_managers.py" --table "$results"

@@ -391,7 +391,9 @@ def main():
         os.environ["QT_SCALE_FACTOR"] = how[1:]
     if how != "x1":
         column = f"{wm} {how}"
-    manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # KWin composites through OpenGL, in software here: slow on a loaded machine, and nothing the checks need.
+    manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=dict(os.environ, KWIN_COMPOSE="N"))
     try:
         wait_for(f"{wm} to manage the screen", lambda: prop(root, "_NET_SUPPORTING_WM_CHECK"))
         run(program, DESKTOPS.get(wm))
