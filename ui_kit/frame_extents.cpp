@@ -118,3 +118,17 @@ QMargins frameToCome(QWidget *window)
     }
     return *learned;
 }
+
+QMargins frameNow(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        const QRect outer = window->frameGeometry(), own = window->geometry();
+        return QMargins(own.left() - outer.left(), own.top() - outer.top(), outer.right() - own.right(),
+                        outer.bottom() - own.bottom());
+    }
+    xcb_connection_t *connection = x11->connection();
+    const auto values = cardinals(connection, static_cast<xcb_window_t>(window->winId()),
+                                  internAtom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    return values.size() == 4 ? QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3])) : QMargins();
+}

@@ -12,3 +12,7 @@ class QWidget;
 // frame without a window manager that tells frames, and on other platforms.
 // Creates the native window.
 QMargins frameToCome(QWidget *window);
+
+// The frame around a window on show, as the window manager says now (Qt
+// learns it a little later), in the screen's pixels on X11.
+QMargins frameNow(QWidget *window);

@@ -40,6 +40,14 @@ void placeCentredOn(QWidget *window, const QRect &area)
     window->move(rounded(outerTopLeft + QPointF(frame.left(), frame.top())));
 }
 
+QRect outerGeometry(QWidget *window)
+{
+    const QMargins device = frameNow(window);
+    const double ratio = window->devicePixelRatioF();
+    const QMarginsF frame(device.left() / ratio, device.top() / ratio, device.right() / ratio, device.bottom() / ratio);
+    return QRectF(window->geometry()).marginsAdded(frame).toRect();
+}
+
 QRect besideOnTheLeft(const QSize &outer, const QRect &keepClear, const QRect &area)
 {
     const int left = std::max(area.left(), keepClear.left() - outer.width());

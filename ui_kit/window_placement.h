@@ -11,6 +11,9 @@ class QWidget;
 // The available area of the screen the window is on.
 QRect screenArea(const QWidget *window);
 
+// A window on show with its frame, in the program's own pixels.
+QRect outerGeometry(QWidget *window);
+
 // Moves the window, not shown yet and at its final size, so that with its
 // frame it is centred on `area` (to within half a pixel).
 void placeCentredOn(QWidget *window, const QRect &area);
