@@ -1,6 +1,7 @@
-// The PC's 25-pin socket seen from the front: pins 13 to 1 on top, 25 to 14
-// below, each with its level, and the loopback plug's five links drawn
-// between the rows while it is plugged in.
+// The PC's 25-pin socket seen from the front, turned on its side so that it
+// takes little width: pins 1 to 13 down the left column, 14 to 25 down the
+// right, each with its level, and the loopback plug's five links drawn
+// between the columns while it is plugged in.
 #pragma once
 
 #include "pin_view.h"

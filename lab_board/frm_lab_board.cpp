@@ -1,13 +1,17 @@
 #include "frm_lab_board.h"
 
 #include "backend_choice.h"
+#include "classic_fonts.h"
 #include "connector_view.h"
 #include "frm_logic_trace.h"
 #include "led_view.h"
+#include "main_window_size.h"
+#include "window_placement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +29,14 @@ QString levelText(bool high) { return high ? QStringLiteral("alto") : QStringLit
 
 QString signal(const PinInfo &pin) { return QLatin1String(pin.signal); }
 
+// A line of explanation inside a group, wrapped to the group's width.
+QLabel *note(const QString &text, QWidget *group)
+{
+    auto *label = new QLabel(text, group);
+    label->setWordWrap(true);
+    return label;
+}
+
 // The LEDs of the data byte, D7 on the left, as the byte is written.
 int dataBitOfColumn(int column) { return 7 - column; }
 
@@ -37,34 +49,45 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     // Its size is fixed by its contents: nothing to maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    // lptlab's own font: the board then takes the same room on every desktop
+    // and keeps clear of lptlab's window beside it; every cell is sized by it.
+    setFont(sansSerifFont());
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildBase());
-    layout->addWidget(buildPlug());
-    layout->addWidget(buildConnector());
-    auto *leds = new QHBoxLayout;
-    leds->addWidget(buildDataLeds(), 2);
-    leds->addWidget(buildControlLeds(), 1);
-    layout->addLayout(leds);
-    layout->addWidget(buildStatusSwitches());
-    layout->addWidget(buildDataSwitches());
+    // Everything a student acts on or watches (plug, LEDs, switches) in the
+    // left column, the base and the connector on the right: placed at the
+    // screen's left edge, the column stays clear of lptlab centred on the screen.
+    auto *layout = new QHBoxLayout(this);
+    auto *right = new QVBoxLayout;
+    right->addWidget(buildBase()); // made first so that Tab reaches it first
+    auto *column = new QVBoxLayout;
+    column->addWidget(buildPlug());
+    right->addWidget(buildConnector(), 1); // and the pins before the LEDs
+    column->addWidget(buildDataLeds());
+    column->addWidget(buildControlLeds());
+    column->addWidget(buildStatusSwitches());
+    column->addWidget(buildDataSwitches());
     // Last in the Tab order, after everything on the board itself.
     auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), this);
     logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
     connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
-    layout->addWidget(logicTrace, 0, Qt::AlignRight);
+    column->addWidget(logicTrace, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    layout->addLayout(column);
+    layout->addLayout(right);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
     connect(&link_, &BoardLink::changed, this, &frmLabBoard::refresh);
     baseBox_->setCurrentText(baseText(base));
     chooseBase();
+    adjustSize();
+    placeBesideCentred(this, mainWindowSize());
 }
 
 QGroupBox *frmLabBoard::buildBase()
 {
     auto *group = new QGroupBox(QStringLiteral("Puerto simulado"), this);
     group->setObjectName(QStringLiteral("Frame1"));
-    auto *row = new QHBoxLayout(group);
+    auto *rows = new QVBoxLayout(group);
+    auto *row = new QHBoxLayout;
     auto *caption = new QLabel(QStringLiteral("&Dirección base:"), group);
     baseBox_ = new QComboBox(group);
     baseBox_->setObjectName(QStringLiteral("cmboBoardBase"));
@@ -79,8 +102,9 @@ QGroupBox *frmLabBoard::buildBase()
     attachState_->setObjectName(QStringLiteral("lblAttachState"));
     attachState_->setWordWrap(true);
     row->addWidget(caption);
-    row->addWidget(baseBox_);
-    row->addWidget(attachState_, 1);
+    row->addWidget(baseBox_, 1);
+    rows->addLayout(row);
+    rows->addWidget(attachState_);
     return group;
 }
 
@@ -88,7 +112,7 @@ QGroupBox *frmLabBoard::buildPlug()
 {
     auto *group = new QGroupBox(QStringLiteral("Conectado al puerto"), this);
     group->setObjectName(QStringLiteral("Frame2"));
-    auto *row = new QHBoxLayout(group);
+    auto *row = new QVBoxLayout(group);
     auto *choice = new QButtonGroup(group);
     const struct {
         SimulatedPlug plug;
@@ -115,17 +139,20 @@ QGroupBox *frmLabBoard::buildPlug()
 
 QGroupBox *frmLabBoard::buildConnector()
 {
-    auto *group = new QGroupBox(QStringLiteral("Conector del PC: 25 pines, vista de frente"), this);
+    auto *group = new QGroupBox(QStringLiteral("Conector del PC, de frente"), this);
     group->setObjectName(QStringLiteral("Frame3"));
     auto *column = new QVBoxLayout(group);
     connector_ = new ConnectorView(group);
     links_ = new QLabel(QStringLiteral("Enlaces de la clavija de bucle: 1 con 13, 2 con 15, 16 con 10, 17 con 11, 14 con 12"), group);
     links_->setObjectName(QStringLiteral("lblLoopbackLinks"));
+    links_->setWordWrap(true);
+    links_->setMaximumWidth(connector_->width());
     QSizePolicy keepRoom = links_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
     links_->setSizePolicy(keepRoom);
     column->addWidget(connector_, 0, Qt::AlignHCenter);
     column->addWidget(links_);
+    column->addStretch(1);
     return group;
 }
 
@@ -149,14 +176,14 @@ QGroupBox *frmLabBoard::buildControlLeds()
 {
     controlLedGroup_ = new QGroupBox(QStringLiteral("LEDs de control"), this);
     controlLedGroup_->setObjectName(QStringLiteral("Frame5"));
-    auto *row = new QHBoxLayout(controlLedGroup_);
+    auto *grid = new QGridLayout(controlLedGroup_);
     std::size_t index = 0;
     for (int number : pins::kControlPins) {
         const PinInfo &pin = pins::byNumber(number);
-        auto *led = new LedView(QStringLiteral("ledControl%1").arg(number), QStringLiteral("%1 (%2)").arg(signal(pin)).arg(number),
+        auto *led = new LedView(QStringLiteral("ledControl%1").arg(number), QStringLiteral("%1\n%2").arg(signal(pin)).arg(number),
                                 QStringLiteral("LED %1, pin %2").arg(signal(pin)).arg(number), controlLedGroup_);
+        grid->addWidget(led, 0, static_cast<int>(index));
         controlLeds_[index++] = led;
-        row->addWidget(led);
     }
     return controlLedGroup_;
 }
@@ -170,26 +197,28 @@ QCheckBox *frmLabBoard::makeSwitch(const PinInfo &pin, QWidget *parent)
 
 QGroupBox *frmLabBoard::buildStatusSwitches()
 {
-    statusSwitchGroup_ = new QGroupBox(QStringLiteral("Interruptores de estado (marcado: pin a nivel alto)"), this);
+    statusSwitchGroup_ = new QGroupBox(QStringLiteral("Interruptores de estado"), this);
     statusSwitchGroup_->setObjectName(QStringLiteral("Frame6"));
-    auto *row = new QHBoxLayout(statusSwitchGroup_);
+    auto *grid = new QGridLayout(statusSwitchGroup_);
+    grid->addWidget(note(QStringLiteral("Marcado: pin a nivel alto."), statusSwitchGroup_), 0, 0, 1, 2);
     std::size_t index = 0;
     for (int number : pins::kStatusPins) {
         const PinInfo &pin = pins::byNumber(number);
         QCheckBox *box = makeSwitch(pin, statusSwitchGroup_);
         box->setObjectName(QStringLiteral("swStatus%1").arg(number));
         connect(box, &QCheckBox::toggled, this, [this, &pin](bool high) { link_.setStatusSwitches(pin.bit, high); });
+        grid->addWidget(box, 1 + static_cast<int>(index) / 2, static_cast<int>(index) % 2);
         statusSwitches_[index++] = box;
-        row->addWidget(box);
     }
     return statusSwitchGroup_;
 }
 
 QGroupBox *frmLabBoard::buildDataSwitches()
 {
-    dataSwitchGroup_ = new QGroupBox(QStringLiteral("Interruptores de datos (entradas mientras el bit 5 de control vale 1)"), this);
+    dataSwitchGroup_ = new QGroupBox(QStringLiteral("Interruptores de datos"), this);
     dataSwitchGroup_->setObjectName(QStringLiteral("Frame7"));
-    auto *row = new QHBoxLayout(dataSwitchGroup_);
+    auto *grid = new QGridLayout(dataSwitchGroup_);
+    grid->addWidget(note(QStringLiteral("Entradas mientras el bit 5 de control vale 1."), dataSwitchGroup_), 0, 0, 1, 2);
     for (int column = 0; column < 8; ++column) {
         const int bit = dataBitOfColumn(column);
         const PinInfo &pin = pins::byNumber(2 + bit);
@@ -197,7 +226,7 @@ QGroupBox *frmLabBoard::buildDataSwitches()
         box->setObjectName(QStringLiteral("swData%1").arg(bit));
         connect(box, &QCheckBox::toggled, this, [this, &pin](bool high) { link_.setDataSwitches(pin.bit, high); });
         dataSwitches_[static_cast<std::size_t>(bit)] = box;
-        row->addWidget(box);
+        grid->addWidget(box, 1 + column / 2, column % 2);
     }
     return dataSwitchGroup_;
 }

@@ -17,8 +17,9 @@ LedView::LedView(const QString &objectName, const QString &caption, const QStrin
     setObjectName(objectName);
     setAccessibleName(spokenName);
     setFocusPolicy(Qt::TabFocus); // a screen reader user reaches it with Tab and hears its state
-    setMinimumSize(std::max(twips(kLedTwips), fontMetrics().horizontalAdvance(caption) + 4),
-                   twips(kLedTwips + kGapTwips) + fontMetrics().height());
+    // The caption may take more than one line; the LED sits above it.
+    const QSize text = fontMetrics().boundingRect(QRect(), Qt::AlignHCenter, caption).size();
+    setMinimumSize(std::max(twips(kLedTwips), text.width() + 4), twips(kLedTwips + kGapTwips) + text.height());
     setLit(false);
 }
 

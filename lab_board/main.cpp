@@ -3,6 +3,8 @@
 // With --trace it shows no window and records the pins to FILE.vcd until stopped.
 #include "accessible_widgets.h"
 #include "backend_choice.h"
+#include "classic_look.h"
+#include "display_check.h"
 #include "frm_lab_board.h"
 #include "quit_on_signals.h"
 #include "trace_to_file.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int main(int argc, char *argv[])
 {
@@ -39,7 +42,13 @@ int main(int argc, char *argv[])
     if (tracePath)
         return traceToFile(argc, argv, base, tracePath);
 
+    if (const std::string why = whyNoDisplay(argc, argv); !why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "lptlab-board", why.c_str());
+        return 1;
+    }
+    keepOwnLookFromStart();
     QApplication app(argc, argv);
+    applyClassicLook(); // lptlab's look beside lptlab
     quitOnSignals(app);
     QApplication::setApplicationName(QStringLiteral("lptlab-board"));
     QApplication::setDesktopFileName(QStringLiteral("lptlab-board"));

@@ -1,5 +1,6 @@
 // One pin of the connector: its number, signal name and level, the level
-// shown by colour and by text. A screen reader hears "Pin 1, /STROBE" and
+// shown by colour and by text. Its cell is sized by its font, so no text is
+// clipped whatever the font. A screen reader hears "Pin 1, /STROBE" and
 // the level ("alto", "bajo") as the description.
 #pragma once
 
@@ -16,7 +17,8 @@ public:
     bool isHigh() const { return high_; }
     const PinInfo &pin() const { return pin_; }
 
-    static QSize cellSize();
+    // The cell that holds the number, the widest signal name and the level in `font`.
+    static QSize cellSize(const QFont &font);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -10,6 +10,7 @@
 #include "classic_fonts.h"
 #include "controls.h"
 #include "drawn_shapes.h"
+#include "main_window_size.h"
 #include "twips.h"
 #include "value_box.h"
 #include "window_placement.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,7 +120,7 @@ frmPortMain::frmPortMain(PortLibrary &port)
     setWindowTitle(QStringLiteral("Departamento Orvandel"));
     setWindowIcon(programIcon());
     // The designed size is the window's own area; the frame goes around it.
-    setFixedSize(twipsSize(5970, 4410));
+    setFixedSize(mainWindowSize());
 
     buildHeader();
     buildAddressGroup();
@@ -294,7 +296,11 @@ void frmPortMain::openOptions()
 {
     if (options_) {
         // Some window managers offer to minimise any window: bring it back too.
-        if (options_->isMinimized())
+        // On Wayland a program cannot bring back a window the compositor has
+        // minimised (nor learn that it has): the dialog is shown anew instead.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            options_->hide();
+        if (options_->isMinimized() || options_->isHidden())
             options_->showNormal();
         options_->raise();
         options_->activateWindow();

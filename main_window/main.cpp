@@ -1,4 +1,5 @@
 #include "classic_look.h"
+#include "display_check.h"
 #include "frm_port_main.h"
 #include "port_library.h"
 #include "program_icon.h"
@@ -6,8 +7,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <string>
+
 int main(int argc, char *argv[])
 {
+    if (const std::string why = whyNoDisplay(argc, argv); !why.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "lptlab", why.c_str());
+        return 1;
+    }
+    keepOwnLookFromStart();
     QApplication app(argc, argv);
     applyClassicLook();
     QApplication::setWindowIcon(programIcon());

@@ -75,7 +75,7 @@ frmOptions::frmOptions()
 
     loadSequence();
     // With no owner to centre on, the dialog centres on the main window.
-    placeCentredOn(this, main_.frameGeometry());
+    placeCentredOn(this, outerGeometry(&main_));
 }
 
 QGroupBox *frmOptions::buildBasePage()

@@ -358,7 +358,7 @@ QAccessibleInterface *accessibleWidget(const QString &className, QObject *object
         return new PickListAccessible(widget);
     if (className == QLatin1String("ReadOnlyCheckBox"))
         return new ReadOnlyCheckBoxAccessible(widget);
-    if (className == QLatin1String("DrawnLine") || className == QLatin1String("DrawnRectangle"))
+    if (className == QLatin1String("ShapeLayer"))
         return new DecorationAccessible(widget);
     return nullptr;
 }

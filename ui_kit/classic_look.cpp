@@ -3,6 +3,7 @@
 #include "classic_fonts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -17,3 +18,5 @@ void applyClassicLook()
     }
     QApplication::setFont(sansSerifFont());
 }
+
+void keepOwnLookFromStart() { QGuiApplication::setDesktopSettingsAware(false); }

@@ -5,3 +5,10 @@
 
 // Call once, after the QApplication exists and before any window is made.
 void applyClassicLook();
+
+// Before the application object is made: the program draws its own look, so
+// it loads no desktop's platform theme (GTK's under GNOME: a second, empty
+// application on the accessibility bus, a slower start, and its desktop's
+// order of dialog buttons). The screen's scale and the accessibility bus
+// still come from the user's session.
+void keepOwnLookFromStart();

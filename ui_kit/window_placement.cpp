@@ -5,6 +5,22 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The window manager's frame in the window's own (logical) pixels: it
+// measures the frame in the screen's pixels, which differ when scaled.
+QMarginsF logicalFrame(QWidget *window)
+{
+    const QMargins frame = frameToCome(window);
+    const double ratio = window->devicePixelRatioF();
+    return QMarginsF(frame.left() / ratio, frame.top() / ratio, frame.right() / ratio, frame.bottom() / ratio);
+}
+
+QPoint rounded(const QPointF &point) { return {int(std::lround(point.x())), int(std::lround(point.y()))}; }
+} // namespace
+
 QRect screenArea(const QWidget *window)
 {
     const QScreen *screen = window->screen();
@@ -14,12 +30,40 @@ QRect screenArea(const QWidget *window)
 void placeCentredOn(QWidget *window, const QRect &area)
 {
     window->winId(); // the native window, whose position is its own area's
-    const QMargins frame = frameToCome(window);
-    const QSize outer = window->size().grownBy(frame);
+    const QMarginsF frame = logicalFrame(window);
+    const QSizeF outer = QSizeF(window->size()).grownBy(frame);
     // Not QRect::center(), which rounds one pixel off for even sizes.
-    const QPoint outerTopLeft =
-        area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    const QPointF outerTopLeft = QPointF(area.topLeft())
+                                 + QPointF((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     // The window's own top-left: the window manager keeps it there and puts
     // the frame around it.
-    window->move(outerTopLeft + QPoint(frame.left(), frame.top()));
+    window->move(rounded(outerTopLeft + QPointF(frame.left(), frame.top())));
+}
+
+QRect outerGeometry(QWidget *window)
+{
+    const QMargins device = frameNow(window);
+    const double ratio = window->devicePixelRatioF();
+    const QMarginsF frame(device.left() / ratio, device.top() / ratio, device.right() / ratio, device.bottom() / ratio);
+    return QRectF(window->geometry()).marginsAdded(frame).toRect();
+}
+
+QRect besideOnTheLeft(const QSize &outer, const QRect &keepClear, const QRect &area)
+{
+    const int left = std::max(area.left(), keepClear.left() - outer.width());
+    const int centred = keepClear.top() + (keepClear.height() - outer.height()) / 2;
+    const int top = std::max(area.top(), std::min(centred, area.top() + area.height() - outer.height()));
+    return {QPoint(left, top), outer};
+}
+
+void placeBesideCentred(QWidget *window, const QSize &centredClient)
+{
+    window->winId();
+    const QMargins frame = logicalFrame(window).toMargins();
+    const QRect area = screenArea(window);
+    const QSize other = centredClient.grownBy(frame);
+    const QRect centred(area.topLeft() + QPoint((area.width() - other.width()) / 2, (area.height() - other.height()) / 2),
+                        other);
+    const QRect outer = besideOnTheLeft(window->size().grownBy(frame), centred, area);
+    window->move(outer.topLeft() + QPoint(frame.left(), frame.top()));
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs window_managers.py against PROGRAM under each window manager in turn,
+# then scaled as laptops are (by Qt's own factor and by the desktop's Xft.dpi),
 # each on a virtual X display with a D-Bus session of its own (where the
 # accessibility bus starts), then prints the table of the results.
 # Usage: run_window_managers.sh PROGRAM
@@ -7,13 +8,15 @@ set -uo pipefail
 here=$(dirname "$(realpath "$0")")
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-for wm in openbox metacity xfwm4; do
-    echo "--- $wm"
+for row in "openbox x1" "metacity x1" "xfwm4 x1" "mutter x1" "kwin_x11 x1" \
+           "openbox x1.25" "openbox x2" "mutter dpi120" "kwin_x11 x2"; do
+    read -r wm how <<<"$row"
+    echo "--- $wm $how (at $SECONDS s)"
     # The time limit inside, so that xvfb-run still ends its display.
     xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
-        timeout 60 /usr/bin/python3 "$here/window_managers.py" "$1" "$wm" "$results" \
+        timeout 60 /usr/bin/python3 "$here/window_managers.py" "$1" "$wm" "$how" "$results" \
         2> >(grep -v -e "^dbus-daemon" -e "SpiRegistry daemon" -e XDG_RUNTIME_DIR >&2) ||
-        echo "{\"wm\": \"$wm\", \"window\": \"program\", \"check\": \"ran to the end\", \"ok\": false}" >>"$results"
+        echo "{\"wm\": \"$wm $how\", \"window\": \"program\", \"check\": \"ran to the end\", \"ok\": false}" >>"$results"
 done
-echo
+echo "--- all rows in $SECONDS s"
 /usr/bin/python3 "$here/window_managers.py" --table "$results"

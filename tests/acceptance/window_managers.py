@@ -4,11 +4,13 @@ manager: their own area at the designed size in twips, every control whole
 inside it, centred, active, and with the program's icon.
 
 Usage:
-  window_managers.py PROGRAM WM RESULTS  run under WM (openbox, metacity,
-                                         xfwm4) on the current display and
-                                         D-Bus session; append to RESULTS
-  window_managers.py --table RESULTS     print the windows x window managers
-                                         table and "N passed, N failed"
+  window_managers.py PROGRAM WM [SCALE] RESULTS
+      run under WM (openbox, metacity, xfwm4, mutter, kwin_x11) on the
+      current display and D-Bus session, scaled by SCALE (x1.25: Qt's
+      QT_SCALE_FACTOR; dpi144: the X resource Xft.dpi, as desktops set it);
+      append to RESULTS
+  window_managers.py --table RESULTS
+      print the windows x window managers table and "N passed, N failed"
 
 Window facts come from the X server (python-xlib); where the controls are and
 what they show, from the accessibility bus, as a screen reader sees them.
@@ -25,17 +27,24 @@ from Xlib.ext import xtest
 
 WAIT = 15  # seconds any one thing may take
 TWIPS_PER_PIXEL = 15
+# What each desktop's session tells programs it is (Qt chooses its platform
+# theme by it).
+DESKTOPS = {"mutter": "GNOME", "kwin_x11": "KDE"}
 WINDOW_MANAGERS = {
     "openbox": ["openbox"],
     "metacity": ["metacity", "--no-composite", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
+    "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
+    "kwin_x11": ["kwin_x11", "--replace"],
 }
 MAIN_TITLE = "Departamento Orvandel"
 OPTIONS_TITLE = "Opciones"
+PROMPT_TITLE = "Escritura byte de datos"
 ICON_BORDER = 0xFFC00000  # the icon's red border, as _NET_WM_ICON's ARGB
 
 x = root = None  # the X display, opened when run under a window manager
 results = []
+scale = 1.0  # screen pixels to one of the program's own
 
 
 def atom(name):
@@ -202,23 +211,70 @@ def controls_outside(window_accessible, rect):
 
 # --- the checks ---------------------------------------------------------------
 
+def logical(rect):
+    """A rectangle on the screen in the program's own pixels, as it tells
+    the accessibility bus where its controls are."""
+    return tuple(round(v / scale) for v in rect)
+
+
 def check_window(label, w, acc, twips, pages=None):
-    cx, cy, cw, ch = rect = client_rect(w)
+    cx, cy, cw, ch = client_rect(w)
+    rect = logical((cx, cy, cw, ch))
+    # Scaled, to within a screen pixel.
     check(label, f"own area {twips[0]} x {twips[1]} twips",
-          (cw * TWIPS_PER_PIXEL, ch * TWIPS_PER_PIXEL) == twips,
-          f"is {cw * TWIPS_PER_PIXEL} x {ch * TWIPS_PER_PIXEL}")
+          abs(cw - twips[0] / TWIPS_PER_PIXEL * scale) < 1 and abs(ch - twips[1] / TWIPS_PER_PIXEL * scale) < 1,
+          f"is {cw / scale * TWIPS_PER_PIXEL:.0f} x {ch / scale * TWIPS_PER_PIXEL:.0f}")
     # Every page of a tabbed window in turn: (select it, its caption).
-    outside = []
-    for select, caption in pages or [(None, None)]:
+    outside, broken = [], []
+    for select, caption, table in pages or [(None, None, None)]:
         if select:
             select()
             if not settles(lambda: named(acc, caption).getState().contains(pyatspi.STATE_SHOWING)):
                 outside.append(f"page {caption!r} never showed")
         outside += [c for c in controls_outside(acc, rect) if c not in outside]
+        if table:
+            lines = settles(lambda: table_lines(w, named(acc, caption), table[0]) == table[1:] and table[1:])
+            if not lines:
+                broken.append(f"{caption!r} shows {table_lines(w, named(acc, caption), table[0])} "
+                              f"(columns, rows), not {table[1:]}")
     check(label, "every control whole inside it", not outside, "; ".join(outside))
+    if pages:
+        check(label, "every table line whole", not broken, "; ".join(broken))
     icon = icons(w).get((32, 32))
     check(label, "the program's 32 x 32 icon", icon and icon[0] == ICON_BORDER and icon[-1] == ICON_BORDER,
           f"sizes {sorted(icons(w))}")
+
+
+def dark_runs(pixels, width, height, vertical, length):
+    """The groups of neighbouring columns (or rows) of a dark-on-light image
+    that hold an unbroken dark run at least `length` long."""
+    def dark(px, py):
+        i = (py * width + px) * 4
+        return pixels[i] + pixels[i + 1] + pixels[i + 2] < 3 * 64
+    groups, previous = 0, False
+    for across in range(width if vertical else height):
+        run = best = 0
+        for along in range(height if vertical else width):
+            run = run + 1 if dark(*((across, along) if vertical else (along, across))) else 0
+            best = max(best, run)
+        found = best >= length
+        groups += found and not previous
+        previous = found
+    return groups
+
+
+def table_lines(w, page, height):
+    """The whole vertical and horizontal lines of the table on a page of
+    the window: lines as long as the table's height (its edges and column
+    dividers, in pixels of the program's own), read from the screen's pixels."""
+    e = page.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    cx, cy, _, _ = client_rect(w)
+    left, top = round(e.x * scale) - cx, round(e.y * scale) - cy
+    width, tall = round(e.width * scale), round(e.height * scale)
+    image = w.get_image(left, top, width, tall, X.ZPixmap, 0xFFFFFFFF)
+    length = int(height * scale) - 2
+    return (dark_runs(image.data, width, tall, True, length),
+            dark_runs(image.data, width, tall, False, 4 * length))
 
 
 def centred_on(label, what, w, area):
@@ -227,8 +283,21 @@ def centred_on(label, what, w, area):
           f"off by {wx - ax:+.1f}, {wy - ay:+.1f} px")
 
 
-def run(program):
+def check_prompt(app, main_acc):
+    """The byte prompt's buttons: OK before Cancel on every desktop."""
+    press(main_acc, "Escribir")
+    prompt = accessible_window(app, PROMPT_TITLE)
+    ok, cancel = (named(prompt, n).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x for n in ("OK", "Cancel"))
+    check("prompt", "OK before Cancel", ok < cancel, f"OK at x {ok}, Cancel at x {cancel}")
+    press(prompt, "Cancel")
+    wait_for("the prompt closed", lambda: all(w.name != PROMPT_TITLE for w in app))
+
+
+def run(program, desktop):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    if desktop:
+        env["XDG_CURRENT_DESKTOP"] = desktop
     for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"):
         env.pop(name, None)
     process = None
@@ -239,6 +308,8 @@ def run(program):
         check("main window", "active at start", active_window() == main.id,
               f"active is {active_window():#x}, window is {main.id:#x}")
         app = application(process.pid)
+        apps = [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]
+        check("program", "one lptlab on the accessibility bus", apps.count("lptlab") == 1, f"applications {apps}")
         main_acc = accessible_window(app, MAIN_TITLE)
         centred_on("main window", "the screen", main, work_area())
         check_window("main window", main, main_acc, (5970, 4410))
@@ -249,6 +320,8 @@ def run(program):
         check("main window", "Alt+L reads at once", settles(lambda: shown(box) == "CC"),
               f"control box shows {shown(box)!r}")
 
+        check_prompt(app, main_acc)
+
         press(main_acc, "Opciones")
         options = client(OPTIONS_TITLE)
         options_acc = accessible_window(app, OPTIONS_TITLE)
@@ -256,16 +329,20 @@ def run(program):
         centred_on("options dialog", "the main window", options, outer_rect(main))
         tabs = wait_for("the tab strip", lambda: next(
             (c for c in descendants(options_acc) if c.getRoleName() == "page tab list"), None))
-        captions = ["Direccion puerto LPT", "BITS puerto control", "BITS puerto estado"]
-        pages = [(lambda tab=tab: press_accessible(tab), caption) for tab, caption in zip(tabs, captions)]
+        # Each bit table: its height in pixels, its vertical lines (edges and
+        # dividers, one of them on the right edge) and horizontal ones (edges and rule).
+        pages = [("Direccion puerto LPT", None), ("BITS puerto control", (36, 10, 3)),
+                 ("BITS puerto estado", (44, 7, 3))]
+        pages = [(lambda tab=tab: press_accessible(tab), caption, table) for tab, (caption, table) in zip(tabs, pages)]
         check_window("options dialog", options, options_acc, (4755, 3540), pages=pages)
 
+        # mutter minimises no window without a minimise button, as the dialog is.
         minimise(options)
-        wait_for("the dialog minimised", lambda: wm_state(options) == 3, timeout=5)
+        minimised = settles(lambda: wm_state(options) == 3)
         press(main_acc, "Opciones")
-        check("options dialog", "Opciones restores it minimised",
+        check("options dialog", "Opciones brings it back (minimised, where the window manager allows)",
               settles(lambda: wm_state(options) == 1 and active_window() == options.id),
-              f"WM_STATE {wm_state(options)}, active {active_window():#x}")
+              f"minimised {bool(minimised)}, WM_STATE {wm_state(options)}, active {active_window():#x}")
     except Exception as error:  # noqa: BLE001 - any failure is reported in the table
         check("program", f"{type(error).__name__}: {error}", False)
     finally:
@@ -283,10 +360,11 @@ def table(path):
                 wms.append(r["wm"])
             rows.setdefault((r["window"], r["check"]), {})[r["wm"]] = r["ok"]
     width = max(len(f"{w}: {c}") for w, c in rows) if rows else 10
-    print(f"{'':{width}}  " + "  ".join(f"{wm:9}" for wm in wms))
+    cell = max(9, *(len(wm) for wm in wms))
+    print(f"{'':{width}}  " + "  ".join(f"{wm:{cell}}" for wm in wms))
     for (window, what), by_wm in rows.items():
         cells = [("ok" if by_wm[wm] else "FAIL") if wm in by_wm else "-" for wm in wms]
-        print(f"{window + ': ' + what:{width}}  " + "  ".join(f"{c:9}" for c in cells))
+        print(f"{window + ': ' + what:{width}}  " + "  ".join(f"{c:{cell}}" for c in cells))
     outcomes = [ok for by_wm in rows.values() for ok in by_wm.values()]
     missing = sum(1 for by_wm in rows.values() for wm in wms if wm not in by_wm)
     passed, failed = sum(outcomes), len(outcomes) - sum(outcomes) + missing
@@ -297,14 +375,28 @@ def table(path):
 def main():
     if sys.argv[1] == "--table":
         return table(sys.argv[2])
-    global x, root
-    program, wm, path = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
+    global x, root, scale
+    program, wm, path = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[-1]
+    column, how = wm, sys.argv[3] if len(sys.argv) > 4 else "x1"
     x = xdisplay.Display()
     root = x.screen().root
-    manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if how.startswith("dpi"):
+        # As xrdb and the desktops set it.
+        root.change_property(Xatom.RESOURCE_MANAGER, Xatom.STRING, 8, f"Xft.dpi:\t{how[3:]}\n".encode())
+        x.sync()
+        scale = int(how[3:]) / 96
+        os.environ.pop("QT_SCALE_FACTOR", None)
+    else:
+        scale = float(how[1:])
+        os.environ["QT_SCALE_FACTOR"] = how[1:]
+    if how != "x1":
+        column = f"{wm} {how}"
+    # KWin composites through OpenGL, in software here: slow on a loaded machine, and nothing the checks need.
+    manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=dict(os.environ, KWIN_COMPOSE="N"))
     try:
         wait_for(f"{wm} to manage the screen", lambda: prop(root, "_NET_SUPPORTING_WM_CHECK"))
-        run(program)
+        run(program, DESKTOPS.get(wm))
     except TimeoutError as error:
         check("program", str(error), False)
     finally:
@@ -312,7 +404,7 @@ def main():
         manager.wait()
     with open(path, "a") as f:
         for r in results:
-            f.write(json.dumps(dict(r, wm=wm)) + "\n")
+            f.write(json.dumps(dict(r, wm=column)) + "\n")
     return 0
 
 
