@@ -60,6 +60,7 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     auto *right = new QVBoxLayout;
     right->addWidget(buildBase()); // made first so that Tab reaches it first
     auto *column = new QVBoxLayout;
+    column->setSpacing(2); // the column must fit, frame included, in 600 pixels
     column->addWidget(buildPlug());
     right->addWidget(buildConnector(), 1); // and the pins before the LEDs
     column->addWidget(buildDataLeds());
