@@ -44,11 +44,12 @@ def heard_in_order(lines, patterns):
     return True
 
 
-def step(transcript, what, key, patterns):
-    """Types key (None: none), then waits until Orca has spoken every pattern, in order."""
+def step(transcript, what, keys, patterns):
+    """Types a key (None: none; a list: those keys, where what Orca says between
+    them does not matter), then waits until Orca has spoken every pattern, in order."""
     global passed
     start = len(transcript.read())
-    if key:
+    for key in [keys] if isinstance(keys, str) else keys or []:
         subprocess.run(["xdotool", "key", "--clearmodifiers", key], check=True)
     end = time.time() + STEP_TIMEOUT
     while not heard_in_order(transcript.read()[start:], patterns):
@@ -111,7 +112,8 @@ def visit(transcript, probe_program, library):
     print(f"ok: the library reads the switch in status: {status}")
 
 
-def main():
+def run(visit):
+    """Starts Orca and the board, takes the visit, and says how it went."""
     board_program, probe_program, library = sys.argv[1:4]
     orca, transcript = start_orca(os.environ["ORCA_LOG"])
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -133,4 +135,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(visit))

@@ -6,52 +6,30 @@ of at least 12,3 µs.
 
 Usage: orca_trace.py LPTLAB_BOARD PROBE LIBRARY_DIR
 Runs inside a D-Bus session and an X display with a window manager (see
-run_orca_trace.sh), and starts Orca with the preferences in $ORCA_PREFS and its
+run_orca_board.sh), and starts Orca with the preferences in $ORCA_PREFS and its
 debug log in $ORCA_LOG.
 """
-import os
 import sys
 
-import orca_board
-from orca_board import probe, step
-from orca_session import start_orca, stop_orca
+from orca_board import probe, run, step
 
 TIME = r"[0-9]+(,[0-9]+)? (ns|µs|ms|s)"
 
 
 def visit(transcript, probe_program, library):
-    step(transcript, "the board is announced", [], [r"Placa de prácticas del puerto paralelo"])
-    step(transcript, "Alt+G opens the logic analyser", ["alt+g"], [r"Analizador lógico de la placa"])
+    step(transcript, "the board is announced", None, [r"Placa de prácticas del puerto paralelo"])
+    step(transcript, "Alt+G opens the logic analyser", "alt+g", [r"Analizador lógico de la placa"])
     probe(probe_program, library, "w", "0x37A=0xCD", "spin", "12300", "w", "0x37A=0xCC")
     step(transcript, "Alt+P pauses it; Tab reaches the diagram, which says what it shows",
          ["alt+p", "Tab", "Tab", "Tab"], [r"Diagrama de tiempos", r"desde el comienzo de la traza, en pausa"])
     step(transcript, "0 shows the whole trace; Alt+L goes to the list of changes", ["0", "alt+l"],
          [r"Lista de cambios", r"3 items"])
-    step(transcript, "Down reads /STROBE going low", ["Down"],
+    step(transcript, "Down reads /STROBE going low", "Down",
          [r"Pin 1 /STROBE bajo, " + TIME + r" después del anterior"])
     # At least 12,3 µs later; more when the machine is busy.
-    step(transcript, "Down reads it going high again, some µs later", ["Down"],
+    step(transcript, "Down reads it going high again, some µs later", "Down",
          [r"Pin 1 /STROBE alto, [0-9]+(,[0-9]+)? (µs|ms) después del anterior"])
 
 
-def main():
-    board_program, probe_program, library = sys.argv[1:4]
-    orca, transcript = start_orca(os.environ["ORCA_LOG"])
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb")
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    board = orca_board.subprocess.Popen([board_program], env=env)
-    try:
-        visit(transcript, probe_program, library)
-    except (orca_board.subprocess.CalledProcessError, OSError) as error:
-        orca_board.failed += 1
-        print(f"FAIL: {error}")
-    finally:
-        board.terminate()
-        board.wait()
-        stop_orca(orca)
-    print(f"{orca_board.passed} passed, {orca_board.failed} failed")
-    return 1 if orca_board.failed or not orca_board.passed else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(visit))

@@ -17,6 +17,7 @@ what they show, from the accessibility bus, as a screen reader sees them.
 """
 import json
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -372,6 +373,20 @@ def table(path):
     return 1 if failed or not passed else 0
 
 
+def end_bus_services():
+    """Ends the services this row's session bus started on demand (KWin has it
+    start kglobalaccel5). They outlive the bus, and with it the row, holding
+    the test's output open, so that the test would never end."""
+    starter = b"DBUS_STARTER_ADDRESS=" + os.environ.get("DBUS_SESSION_BUS_ADDRESS", "").encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if starter in f.read().split(b"\0"):
+                    os.kill(int(pid), signal.SIGTERM)
+        except OSError:  # gone meanwhile, or not ours to read
+            pass
+
+
 def main():
     if sys.argv[1] == "--table":
         return table(sys.argv[2])
@@ -402,6 +417,7 @@ def main():
     finally:
         manager.terminate()
         manager.wait()
+        end_bus_services()
     with open(path, "a") as f:
         for r in results:
             f.write(json.dumps(dict(r, wm=column)) + "\n")
