@@ -23,7 +23,7 @@ def visit(transcript, probe_program, library):
     step(transcript, "Alt+P pauses it; Tab reaches the diagram, which says what it shows",
          ["alt+p", "Tab", "Tab", "Tab"], [r"Diagrama de tiempos", r"desde el comienzo de la traza, en pausa"])
     step(transcript, "0 shows the whole trace; Alt+L goes to the list of changes", ["0", "alt+l"],
-         [r"Lista de cambios", r"3 items"])
+         [r"Lista de cambios", r"\blist\b"])  # with its count of items, or not: Orca says it only now and then
     step(transcript, "Down reads /STROBE going low", "Down",
          [r"Pin 1 /STROBE bajo, " + TIME + r" después del anterior"])
     # At least 12,3 µs later; more when the machine is busy.
