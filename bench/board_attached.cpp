@@ -2,16 +2,13 @@
 // attached: the board's side runs its real watch on a thread (it sleeps on
 // the shared futex between writes), in a runtime folder of its own. Also
 // reports how often a write had to wake the board, i.e. made a system call.
-#include "board_host.h"
+#include "bench_board.h"
 #include "port_library.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -64,17 +61,9 @@ BENCHMARK(WriteSeenByBoard)->UseManualTime()->Iterations(50)->Unit(benchmark::kM
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("VALMIRE_PORT", "sim");
-    qunsetenv("VALMIRE_SIM_BASE");
-    std::string why;
-    auto board = valmire::BoardHost::create(0x378, why);
-    if (!board) {
-        std::fprintf(stderr, "bench_board_attached: %s\n", why.c_str());
+    auto board = startBenchBoard("bench_board_attached", [] { ++boardWakes; });
+    if (!board)
         return 1;
-    }
-    board->start(board->pins().writes.load(), [] { ++boardWakes; });
     library().load();
     library().readData(0x379); // attaches
 

@@ -3,15 +3,12 @@
 // levels and the time in the capture ring, and the board's recorder drains
 // the ring on its thread, as while the trace window is open. Also reports
 // how many changes the trace lost at this, the fastest, rate.
-#include "board_host.h"
+#include "bench_board.h"
 #include "port_library.h"
 #include "trace_recorder.h"
 
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -52,17 +49,9 @@ BENCHMARK(WriteDataTraceOn);
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("VALMIRE_PORT", "sim");
-    qunsetenv("VALMIRE_SIM_BASE");
-    std::string why;
-    board = valmire::BoardHost::create(0x378, why);
-    if (!board) {
-        std::fprintf(stderr, "bench_trace_write: %s\n", why.c_str());
+    board = startBenchBoard("bench_trace_write", [] {});
+    if (!board)
         return 1;
-    }
-    board->start(board->pins().writes.load(), [] {});
     library().load();
     library().readData(0x379); // attaches
 
