@@ -20,35 +20,38 @@ from orca_board import probe, run, step
 TIME = r"[0-9]+(,[0-9]+)? (ns|µs|ms|s)"
 
 
-def recorded(changes):
-    """Waits until the analyser's line says it holds `changes` changes: pausing
-    before then would freeze a view without them."""
-    def count(node):
-        match = re.search(r"\b([0-9]+) cambios,", node.name or "")
-        if match:
-            return int(match.group(1))
-        return max((count(child) for child in node), default=0)
+def shown(pattern, what):
+    """Waits until some accessible name or description in the board matches
+    `pattern`: what the student's last key did, where Orca says nothing of it."""
+    def found(node):
+        if re.search(pattern, node.name or "") or re.search(pattern, node.description or ""):
+            return True
+        return any(found(child) for child in node)
     end = time.time() + 45
     while time.time() < end:
         desktop = pyatspi.Registry.getDesktop(0)
         try:
-            if any(app is not None and app.name == "lptlab-board" and count(app) >= changes for app in desktop):
+            if any(app is not None and app.name == "lptlab-board" and found(app) for app in desktop):
                 return
         except Exception:  # the tree changes under us while windows come and go
             pass
         time.sleep(0.1)
-    raise AssertionError(f"the analyser never showed {changes} changes")
+    raise AssertionError(f"the board never showed {what}")
 
 
 def visit(transcript, probe_program, library):
     step(transcript, "the board is announced", None, [r"Placa de prácticas del puerto paralelo"])
     step(transcript, "Alt+G opens the logic analyser", "alt+g", [r"Analizador lógico de la placa"])
     probe(probe_program, library, "w", "0x37A=0xCD", "spin", "12300", "w", "0x37A=0xCC")
-    recorded(3)
+    # Paused before the analyser holds the pulse, its view would hold none of it.
+    shown(r"\b3 cambios,", "the pulse's 3 changes")
     step(transcript, "Alt+P pauses it; Tab reaches the diagram, which says what it shows",
          ["alt+p", "Tab", "Tab", "Tab"], [r"Diagrama de tiempos", r"desde el comienzo de la traza, en pausa"])
-    step(transcript, "0 shows the whole trace; Alt+L goes to the list of changes", ["0", "alt+l"],
-         [r"Lista de cambios", r"3 items"])
+    # Orca says nothing of the new view; and Alt+L, a shortcut, would reach the
+    # board before the 0, which goes to Orca and back first.
+    step(transcript, "0 shows the whole trace", "0", [r"\b0\b"])
+    shown(r"^De 0 [nµm]?s a .*, en pausa", "the whole trace in the diagram")
+    step(transcript, "Alt+L goes to the list of changes", "alt+l", [r"Lista de cambios", r"3 items"])
     step(transcript, "Down reads /STROBE going low", "Down",
          [r"Pin 1 /STROBE bajo, " + TIME + r" después del anterior"])
     # At least 12,3 µs later; more when the machine is busy.
