@@ -5,17 +5,13 @@
 // on the way here, is counted with the time after which it happened.
 #pragma once
 
+#include "record_store.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace logic {
-
-struct TraceRecord {
-    int64_t timeNs;
-    uint32_t levels; // bit (n - 1) = pin n
-};
 
 // Changes lost after the record at afterNs (or before the first record, when
 // the trace was empty: afterNs is then the first time seen after the loss).
@@ -39,7 +35,7 @@ public:
     // Notes changes lost before they reached the trace, at its current end.
     void noteLost(uint64_t changes);
 
-    const std::deque<TraceRecord> &records() const { return records_; }
+    const RecordStore &records() const { return records_; }
     bool empty() const { return records_.empty(); }
     int64_t firstNs() const { return records_.empty() ? 0 : records_.front().timeNs; }
     int64_t lastNs() const { return records_.empty() ? 0 : records_.back().timeNs; }
@@ -56,7 +52,7 @@ private:
     void addGap(int64_t afterNs, uint64_t changes);
 
     std::size_t capacity_;
-    std::deque<TraceRecord> records_;
+    RecordStore records_;
     std::vector<TraceGap> gaps_;
     uint64_t dropped_ = 0;
     uint64_t forgotten_ = 0;

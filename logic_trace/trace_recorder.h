@@ -1,7 +1,8 @@
 // Records a logic trace from a board's capture ring: a thread of its own
 // drains the ring every millisecond (a ring holds a few milliseconds of the
 // fastest writes) into the trace, which the window and the VCD writer read
-// under a short lock. Writers never wait for it.
+// under a lock; while they hold it, what is drained waits. Writers never
+// wait for it.
 #pragma once
 
 #include "capture_ring.h"
@@ -41,7 +42,8 @@ public:
     void take(int64_t timeNs, uint32_t levels);
 
 private:
-    void drainOnce(valmire::CaptureReader &reader);
+    struct Batch;
+    void drainOnce(valmire::CaptureReader &reader, Batch &batch, bool wait);
 
     LogicTrace trace_;
     mutable std::mutex mutex_;

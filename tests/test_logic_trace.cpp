@@ -181,6 +181,30 @@ void TestLogicTrace::forgetsTheOldestBeyondItsCapacity()
     trace.noteLost(7);
     QCOMPARE(trace.dropped(), uint64_t(7));
     QCOMPARE(trace.gaps().back().afterNs, int64_t(40));
+
+    // The same across the blocks its memory comes in: a long trace running
+    // over its capacity several times, then cleared and filled again.
+    constexpr std::size_t kBlock = logic::RecordStore::kChunkRecords;
+    LogicTrace longTrace(2 * kBlock + kBlock / 2);
+    for (int round = 0; round < 2; ++round) {
+        const int64_t total = int64_t(5 * kBlock + 7);
+        for (int64_t i = 0; i < total; ++i)
+            longTrace.append(i, static_cast<uint32_t>(i & 1));
+        const auto &records = longTrace.records();
+        QCOMPARE(records.size(), 2 * kBlock + kBlock / 2);
+        const int64_t first = total - int64_t(records.size());
+        QCOMPARE(longTrace.firstNs(), first);
+        QCOMPARE(longTrace.lastNs(), total - 1);
+        int64_t expected = first;
+        bool inOrder = true;
+        for (const TraceRecord &record : records)
+            inOrder = inOrder && record.timeNs == expected++;
+        QVERIFY(inOrder);
+        for (int64_t at : {first, first + int64_t(kBlock) - 1, first + int64_t(kBlock), total - 1})
+            QCOMPARE(records[std::size_t(longTrace.indexAt(at))].timeNs, at);
+        longTrace.clear();
+        QVERIFY(longTrace.empty());
+    }
 }
 
 void TestLogicTrace::vcdHeaderNamesEveryPinInNanoseconds()
