@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QLibraryInfo>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -28,6 +33,29 @@ bool waylandPluginInstalled()
     return false;
 }
 
+// Whether a compositor answers at WAYLAND_DISPLAY: a name in
+// XDG_RUNTIME_DIR, or a path of its own, as libwayland-client resolves it.
+bool waylandReachable()
+{
+    std::string path = std::getenv("WAYLAND_DISPLAY");
+    if (path.front() != '/') {
+        if (!set("XDG_RUNTIME_DIR"))
+            return false;
+        path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool reachable = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return reachable;
+}
+
 bool xServerReachable()
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -46,18 +74,24 @@ std::string whyNoDisplay(int argc, char **argv)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
             return {};
     const bool wayland = set("WAYLAND_DISPLAY");
-    if (wayland && waylandPluginInstalled())
-        return {};
     if (xServerReachable()) {
-        // Through Xwayland, without Qt first looking for the Wayland plugin
-        // that is not there (and saying so on stderr).
+        // In a Wayland session, through Xwayland all the same: there the
+        // program centres its windows and the window manager draws their
+        // frames with only the buttons each window asks for, neither of which
+        // Qt 6.4 can do natively on Wayland.
         if (wayland)
             qputenv("QT_QPA_PLATFORM", "xcb");
         return {};
     }
-    if (wayland)
-        return "cannot show a window: this Wayland session offers no X server (Xwayland), and Qt's "
-               "Wayland support is not installed (Debian package qt6-wayland)";
+    if (wayland) {
+        if (!waylandPluginInstalled())
+            return "cannot show a window: this Wayland session offers no X server (Xwayland), and Qt's "
+                   "Wayland support is not installed (Debian package qt6-wayland)";
+        if (!waylandReachable())
+            return "cannot show a window: no Wayland compositor answers at WAYLAND_DISPLAY, and no X server either";
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return {};
+    }
     if (set("DISPLAY"))
         return "cannot show a window: cannot reach the X server of display " + std::string(std::getenv("DISPLAY"));
     return "cannot show a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// In a Wayland session without Qt's Wayland support, chooses Xwayland.
+// In a Wayland session, chooses Xwayland where it runs, and Qt's native
+// Wayland support only where no X server answers.
 // Empty when a window can be shown (or Qt was told which platform to use,
 // by QT_QPA_PLATFORM or -platform); otherwise why not, in English, for stderr.
 std::string whyNoDisplay(int argc, char **argv);

@@ -6,7 +6,8 @@ inside it, centred, active, and with the program's icon.
 Usage:
   window_managers.py PROGRAM WM [SCALE] RESULTS
       run under WM (openbox, metacity, xfwm4, mutter, kwin_x11) on the
-      current display and D-Bus session, scaled by SCALE (x1.25: Qt's
+      current display and D-Bus session (mutter-wayland: inside a Wayland
+      session of mutter's, where the program itself chooses Xwayland), scaled by SCALE (x1.25: Qt's
       QT_SCALE_FACTOR; dpi144: the X resource Xft.dpi, as desktops set it);
       append to RESULTS
   window_managers.py --table RESULTS
@@ -30,13 +31,14 @@ WAIT = 15  # seconds any one thing may take
 TWIPS_PER_PIXEL = 15
 # What each desktop's session tells programs it is (Qt chooses its platform
 # theme by it).
-DESKTOPS = {"mutter": "GNOME", "kwin_x11": "KDE"}
+DESKTOPS = {"mutter": "GNOME", "mutter-wayland": "GNOME", "kwin_x11": "KDE"}
 WINDOW_MANAGERS = {
     "openbox": ["openbox"],
     "metacity": ["metacity", "--no-composite", "--sm-disable"],
     "xfwm4": ["xfwm4", "--compositor=off", "--sm-client-disable"],
     "mutter": ["mutter", "--x11", "--replace", "--sm-disable"],
     "kwin_x11": ["kwin_x11", "--replace"],
+    "mutter-wayland": None,  # already running: this script is its session's program
 }
 MAIN_TITLE = "Departamento Orvandel"
 OPTIONS_TITLE = "Opciones"
@@ -294,8 +296,16 @@ def check_prompt(app, main_acc):
     wait_for("the prompt closed", lambda: all(w.name != PROMPT_TITLE for w in app))
 
 
-def run(program, desktop):
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", VALMIRE_PORT="sim")
+def run(program, desktop, wayland):
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", VALMIRE_PORT="sim")
+    if wayland:
+        # As in a GNOME Wayland session: the program finds both Wayland and
+        # Xwayland, and must choose Xwayland by itself.
+        env.pop("QT_QPA_PLATFORM", None)
+        env["XDG_SESSION_TYPE"] = "wayland"
+    else:
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env.pop("WAYLAND_DISPLAY", None)
     env.pop("XDG_CURRENT_DESKTOP", None)
     if desktop:
         env["XDG_CURRENT_DESKTOP"] = desktop
@@ -407,16 +417,17 @@ def main():
     if how != "x1":
         column = f"{wm} {how}"
     # KWin composites through OpenGL, in software here: slow on a loaded machine, and nothing the checks need.
-    manager = subprocess.Popen(WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               env=dict(os.environ, KWIN_COMPOSE="N"))
+    manager = WINDOW_MANAGERS[wm] and subprocess.Popen(
+        WINDOW_MANAGERS[wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=dict(os.environ, KWIN_COMPOSE="N"))
     try:
         wait_for(f"{wm} to manage the screen", lambda: prop(root, "_NET_SUPPORTING_WM_CHECK"))
-        run(program, DESKTOPS.get(wm))
+        run(program, DESKTOPS.get(wm), WINDOW_MANAGERS[wm] is None)
     except TimeoutError as error:
         check("program", str(error), False)
     finally:
-        manager.terminate()
-        manager.wait()
+        if manager:
+            manager.terminate()
+            manager.wait()
         end_bus_services()
     with open(path, "a") as f:
         for r in results:
