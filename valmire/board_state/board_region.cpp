@@ -34,7 +34,9 @@ int createBoardRegion(uint16_t base, std::string &why)
         return -1;
     }
     new (layout) BoardLayout{};
-    new (&boardTrace(*layout)) CaptureRingLayout;
+    // The capture ring is left as the fresh memory is, all zeros: its
+    // initial state. Writing it would fault in its 3 MiB in every program
+    // that uses the simulated port, whether a board ever records or not.
     std::memcpy(layout->magic, kBoardMagic, sizeof kBoardMagic);
     layout->version = kBoardVersion;
     layout->size = sizeof(BoardLayout);

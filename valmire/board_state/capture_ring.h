@@ -27,6 +27,7 @@ struct CaptureSlot {
     std::atomic<uint32_t> check{0}; // checkOf(ticket, timeNs, levels)
 };
 
+// All zeros is its initial state: a fresh region is used as it is, unwritten.
 struct CaptureRingLayout {
     static constexpr uint64_t kSlots = uint64_t{1} << 17; // 3 MiB; about 4 ms of the fastest writes
     static constexpr uint64_t kMask = kSlots - 1;
