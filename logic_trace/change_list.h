@@ -1,7 +1,8 @@
 // The logic trace as a list of changes, for reading with a screen reader:
 // one row per change, "Pin 1 /STROBE bajo, 12,3 µs después del anterior",
-// and a row where changes were lost. It holds a copy of the span it shows,
-// so the trace may grow meanwhile.
+// and a row where changes were lost; where the span holds none, one row
+// that says how to see them. It holds a copy of the span it shows, so the
+// trace may grow meanwhile.
 #pragma once
 
 #include "logic_trace.h"
@@ -34,4 +35,5 @@ private:
     };
     std::vector<Row> rows_;
     std::size_t left_ = 0; // changes in the span beyond kMaxRows
+    bool noneInSpan_ = false;
 };

@@ -270,6 +270,10 @@ void TestTimingDiagram::listSaysWhereChangesWereLost()
     model.showSpan(trace, 0, 1000);
     QCOMPARE(rows(model), (QStringList{"Comienzo de la traza", "Pin 2 D0 alto, Pin 3 D1 alto, 100 ns después del anterior",
                                        "Se perdieron 6 cambios aquí", "Pin 2 D0 bajo, Pin 3 D1 bajo, 200 ns después del anterior"}));
+    // A span with no change says how to see them, and is no change to put a cursor on.
+    model.showSpan(trace, 500, 1000);
+    QCOMPARE(rows(model), QStringList{"Ningún cambio en lo que muestra el diagrama: pulse 0 en el diagrama para ver toda la traza"});
+    QVERIFY(!model.index(0, 0).data(ChangeListModel::TimeRole).isValid());
 }
 
 void TestTimingDiagram::savesTheSpanBetweenTheCursors()
