@@ -293,8 +293,10 @@ void frmLabBoard::refresh()
 
 void frmLabBoard::openLogicTrace()
 {
-    if (!logicTrace_)
+    if (!logicTrace_) {
         logicTrace_ = new frmLogicTrace(link_, this);
+        fitAndCentreOnScreen(logicTrace_); // its own, wide window, whatever the screen
+    }
     logicTrace_->show();
     logicTrace_->raise();
     logicTrace_->activateWindow();

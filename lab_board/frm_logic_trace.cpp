@@ -33,6 +33,8 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     clear->setObjectName(QStringLiteral("cmdClearTrace"));
     recording_ = new QLabel(this);
     recording_->setObjectName(QStringLiteral("lblRecording"));
+    recording_->setWordWrap(true); // on a small screen, beside the buttons
+
     auto *buttons = new QHBoxLayout;
     for (QWidget *widget : std::initializer_list<QWidget *>{pause_, save, saveSpan_, clear})
         buttons->addWidget(widget);

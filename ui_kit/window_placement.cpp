@@ -40,6 +40,15 @@ void placeCentredOn(QWidget *window, const QRect &area)
     window->move(rounded(outerTopLeft + QPointF(frame.left(), frame.top())));
 }
 
+void fitAndCentreOnScreen(QWidget *window)
+{
+    window->winId();
+    const QRect area = screenArea(window);
+    const QSize room = QSizeF(area.size()).shrunkBy(logicalFrame(window)).toSize();
+    window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
+    placeCentredOn(window, area);
+}
+
 QRect outerGeometry(QWidget *window)
 {
     const QMargins device = frameNow(window);

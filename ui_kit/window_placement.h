@@ -18,6 +18,10 @@ QRect outerGeometry(QWidget *window);
 // frame it is centred on `area` (to within half a pixel).
 void placeCentredOn(QWidget *window, const QRect &area);
 
+// Shrinks the window, not shown yet, to fit with its frame in its screen's
+// available area (not below its minimum size), and centres it there.
+void fitAndCentreOnScreen(QWidget *window);
+
 // Where a window of `outer` size (frame included) sits beside `keepClear`
 // on `area`: against its left side where it fits there whole, otherwise at
 // the area's left edge; centred on it from top to bottom, and always inside

@@ -2,7 +2,8 @@
 """The lab board beside lptlab on a small screen: started first, with lptlab
 started after it (centred, in front), the board is whole on the screen, and
 where the screen is at least 1024 pixels wide no LED, switch or plug button
-of the board lies under lptlab's window.
+of the board lies under lptlab's window. The board's logic analyser, opened
+then, is whole on the screen too.
 
 Usage: board_placement.py LPTLAB LPTLAB_BOARD SCREEN
   SCREEN as WIDTHxHEIGHT, the size of the current display.
@@ -20,6 +21,7 @@ from Xlib import display as xdisplay
 import window_managers as wm
 
 BOARD_TITLE = "Placa de prácticas del puerto paralelo"
+ANALYSER_TITLE = "Analizador lógico de la placa"
 MAIN_TITLE = "Departamento Orvandel"
 
 
@@ -68,6 +70,11 @@ def main():
             hidden = [f"{name!r} at {rect}" for name, rect in board_controls(board_acc) if overlaps(rect, main_rect)]
             wm.check(screen, "no LED, switch or plug button under lptlab", not hidden,
                      f"lptlab at {main_rect}: " + "; ".join(hidden))
+
+        wm.press(board_acc, "Analizador lógico…")
+        analyser_rect = wm.outer_rect(wm.client(ANALYSER_TITLE))
+        wm.check(screen, "the logic analyser whole on the screen", inside(analyser_rect, (0, 0, width, height)),
+                 f"analyser at {analyser_rect}")
     except Exception as error:  # noqa: BLE001 - any failure is reported
         wm.check(screen, f"{type(error).__name__}: {error}", False)
     finally:
