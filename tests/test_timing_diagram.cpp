@@ -251,8 +251,10 @@ void TestTimingDiagram::listReadsEveryChange()
              (QStringList{"Comienzo de la traza", "Pin 2 D0 alto, 1 µs después del anterior",
                           "Pin 1 /STROBE bajo, 12,3 µs después del anterior",
                           "Pin 1 /STROBE alto, 300 ns después del anterior", "Pin 3 D1 alto, 2 ms después del anterior"}));
-    // Only what the diagram shows.
-    w.diagram.setView(kStart + 13'000, 1);
+    // Only what the diagram shows: from 13 µs, 2 ns a pixel (more than the
+    // pulse's 600 ns on any plot wider than 300 pixels, far less than 2 ms).
+    QVERIFY(w.diagram.plotWidth() > 300);
+    w.diagram.setView(kStart + 13'000, 2);
     w.window.refreshChanges();
     QCOMPARE(rows(*w.window.changes()->model()),
              (QStringList{"Pin 1 /STROBE bajo, 12,3 µs después del anterior", "Pin 1 /STROBE alto, 300 ns después del anterior"}));
