@@ -10,7 +10,8 @@ HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # the program must not be slowed by;
 # the screen reader Orca with a speech synthesizer, and xdotool to type as
 # the student does; Debian's package checker and man to read the package's
-# manual pages; sigrok-cli reads the saved logic traces back.
+# manual pages; sigrok-cli, and GTKWave's vcd2fst and fst2vcd, read the saved
+# logic traces back.
 TEST_PACKAGES=(dpkg-dev file desktop-file-utils at-spi2-core python3-pyatspi dbus-x11 openbox metacity xfwm4 mutter kwin-x11 kwin-style-breeze qt6-gtk-platformtheme python3-xlib qemu-system-x86 linux-image-amd64 busybox-static cpio binutils
                orca speech-dispatcher speech-dispatcher-espeak-ng xdotool lintian man-db
-               sigrok-cli)
+               sigrok-cli gtkwave)
