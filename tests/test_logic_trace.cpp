@@ -1,5 +1,6 @@
 // The logic trace's records (what is kept, what is dropped and counted) and
-// its VCD files, read back by a real VCD consumer, sigrok-cli.
+// its VCD files, read back by real VCD consumers: sigrok-cli, and GTKWave's
+// own converter to its FST format (vcd2fst), whose file fst2vcd dumps again.
 #include "logic_trace.h"
 #include "pin_levels.h"
 #include "trace_signals.h"
@@ -30,19 +31,46 @@ char *toString(const Edge &edge)
     return qstrdup(qPrintable(QStringLiteral("%1 %2=%3").arg(edge.timeNs).arg(edge.wire).arg(edge.value)));
 }
 
-// The edges a VCD text holds, wire by wire in time order, initial values at 0.
+// Nanoseconds per tick of a VCD timescale ("1 ns", "1ns", "10 us"), as a
+// fraction; 0/0 when it is not one.
+std::pair<qint64, qint64> nsPerTick(const QString &timescale)
+{
+    static const QRegularExpression form(QStringLiteral("^(1|10|100)(s|ms|us|ns|ps|fs)$"));
+    const QRegularExpressionMatch match = form.match(timescale);
+    if (!match.hasMatch())
+        return {0, 0};
+    const qint64 count = match.captured(1).toLongLong();
+    const QString unit = match.captured(2);
+    if (unit == QLatin1String("s"))
+        return {count * 1'000'000'000, 1};
+    if (unit == QLatin1String("ms"))
+        return {count * 1'000'000, 1};
+    if (unit == QLatin1String("us"))
+        return {count * 1'000, 1};
+    if (unit == QLatin1String("ns"))
+        return {count, 1};
+    return {count, unit == QLatin1String("ps") ? 1'000 : 1'000'000};
+}
+
+// The edges a VCD text holds, wire by wire in time order, initial values at 0,
+// in nanoseconds by the timescale the text declares (a timescale that is not
+// one shows as a wire of its own, so that no comparison passes).
 QList<Edge> edgesOfVcd(const QString &text)
 {
     QMap<QString, QString> wireOfCode;
     QList<Edge> edges;
     const QStringList tokens = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     bool body = false;
+    QString timescale;
     qint64 time = 0;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QString &token = tokens[i];
         if (!body) {
             if (token == QLatin1String("$var") && i + 4 < tokens.size())
                 wireOfCode[tokens[i + 3]] = tokens[i + 4];
+            if (token == QLatin1String("$timescale"))
+                for (++i; i < tokens.size() && tokens[i] != QLatin1String("$end"); ++i)
+                    timescale += tokens[i];
             body = token == QLatin1String("$enddefinitions");
             continue;
         }
@@ -51,6 +79,11 @@ QList<Edge> edgesOfVcd(const QString &text)
         else if ((token.startsWith(QLatin1Char('0')) || token.startsWith(QLatin1Char('1'))) && token.size() > 1)
             edges.append({time, wireOfCode.value(token.mid(1), QStringLiteral("?") + token.mid(1)), token[0].digitValue()});
     }
+    const auto [numerator, denominator] = nsPerTick(timescale);
+    if (denominator == 0)
+        return {{-1, QStringLiteral("timescale \"%1\"").arg(timescale), 0}};
+    for (Edge &edge : edges)
+        edge.timeNs = edge.timeNs * numerator / denominator;
     std::stable_sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.wire < b.wire; });
     return edges;
 }
@@ -79,6 +112,26 @@ QList<Edge> expectedEdges(const std::vector<TraceRecord> &records, int64_t from,
     return edges;
 }
 
+// A consumer's standard output, run to its end; empty, with the reason in
+// whyNot, when it does not start, does not finish or does not exit with 0.
+QString outputOf(const QString &program, const QStringList &arguments, QString &whyNot)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        whyNot = QStringLiteral("%1 did not run to its end (%2); is its package installed?").arg(program, process.errorString());
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        whyNot = QStringLiteral("%1 failed with %2: %3")
+                     .arg(program)
+                     .arg(process.exitCode())
+                     .arg(QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput()));
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 QString vcdText(const LogicTrace &trace, int64_t from, int64_t to)
 {
     std::ostringstream out;
@@ -104,6 +157,29 @@ std::vector<TraceRecord> lessonRecords()
     return records;
 }
 
+// Saves the lesson's span [from, to] (the whole trace when from < 0) to path,
+// and gives the edges the file must hold; none where it cannot.
+QList<Edge> saveLesson(qint64 from, qint64 to, const QString &path)
+{
+    const std::vector<TraceRecord> records = lessonRecords();
+    LogicTrace trace;
+    for (const TraceRecord &record : records)
+        if (trace.append(record.timeNs, record.levels) != LogicTrace::Taken::Kept) {
+            qWarning("the trace did not keep the change at %lld ns", static_cast<long long>(record.timeNs));
+            return {};
+        }
+    if (from < 0) {
+        from = trace.firstNs();
+        to = trace.lastNs() + 1;
+    }
+    std::string why;
+    if (!saveVcd(path.toStdString(), trace, from, to, why)) {
+        qWarning("cannot save %s: %s", qPrintable(path), why.c_str());
+        return {};
+    }
+    return expectedEdges(records, from, to);
+}
+
 } // namespace
 
 class TestLogicTrace : public QObject {
@@ -115,6 +191,8 @@ private slots:
     void vcdHeaderNamesEveryPinInNanoseconds();
     void sigrokReadsTheSameEdges_data();
     void sigrokReadsTheSameEdges();
+    void gtkwaveReadsTheSameEdges_data() { sigrokReadsTheSameEdges_data(); }
+    void gtkwaveReadsTheSameEdges();
     void lossesAreWrittenInTheFile();
     void savingWhereNothingCanBeWrittenSaysWhy();
 };
@@ -247,28 +325,37 @@ void TestLogicTrace::sigrokReadsTheSameEdges()
 {
     QFETCH(qint64, from);
     QFETCH(qint64, to);
-    const std::vector<TraceRecord> records = lessonRecords();
-    LogicTrace trace;
-    for (const TraceRecord &record : records)
-        QCOMPARE(trace.append(record.timeNs, record.levels), LogicTrace::Taken::Kept);
-    if (from < 0) {
-        from = trace.firstNs();
-        to = trace.lastNs() + 1;
-    }
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.vcd"));
-    std::string why;
-    QVERIFY2(saveVcd(path.toStdString(), trace, from, to, why), why.c_str());
-
-    QProcess sigrok;
-    sigrok.start(QStringLiteral("sigrok-cli"), {QStringLiteral("-I"), QStringLiteral("vcd"), QStringLiteral("-i"), path,
-                                                QStringLiteral("-O"), QStringLiteral("vcd")});
-    QVERIFY2(sigrok.waitForFinished(60000), "sigrok-cli did not finish (is the sigrok-cli package installed?)");
-    QCOMPARE(sigrok.exitCode(), 0);
-    const QString decoded = QString::fromUtf8(sigrok.readAllStandardOutput());
-    const QList<Edge> expected = expectedEdges(records, from, to);
+    const QList<Edge> expected = saveLesson(from, to, path);
     QVERIFY(expected.size() > 17);
+
+    QString why;
+    const QString decoded = outputOf(QStringLiteral("sigrok-cli"), {QStringLiteral("-I"), QStringLiteral("vcd"), QStringLiteral("-i"),
+                                                                    path, QStringLiteral("-O"), QStringLiteral("vcd")},
+                                     why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(edgesOfVcd(decoded), expected);
+}
+
+// GTKWave's converter reads the file with GTKWave's line-by-line VCD reader
+// into its own format; dumped again from that, it must hold the same edges.
+void TestLogicTrace::gtkwaveReadsTheSameEdges()
+{
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("trace.vcd"));
+    const QString fst = folder.filePath(QStringLiteral("trace.fst"));
+    const QList<Edge> expected = saveLesson(from, to, path);
+    QVERIFY(expected.size() > 17);
+
+    QString why;
+    outputOf(QStringLiteral("vcd2fst"), {path, fst}, why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString dumped = outputOf(QStringLiteral("fst2vcd"), {fst}, why);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(edgesOfVcd(dumped), expected);
 }
 
 void TestLogicTrace::lossesAreWrittenInTheFile()
