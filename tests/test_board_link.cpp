@@ -140,7 +140,8 @@ public:
             process.waitForFinished();
         }
     }
-    // Waits until it answers programs (this process must use the same runtime folder).
+    // Waits until it answers programs (this process must use the same runtime
+    // folder); when it never does, says how the board ended, if it did.
     bool answers()
     {
         for (int tries = 0; tries < 400 && process.state() != QProcess::NotRunning; ++tries) {
@@ -148,6 +149,11 @@ public:
                 return true;
             QTest::qWait(50);
         }
+        if (process.state() == QProcess::NotRunning)
+            qWarning("the board ended (%s, %d) without answering; it said: %s",
+                     process.exitStatus() == QProcess::CrashExit ? "by a signal" : "status", process.exitCode(), qPrintable(err()));
+        else
+            qWarning("the board runs but has not answered in 20 s; it said: %s", qPrintable(err()));
         return false;
     }
     void signal(int number) { ::kill(static_cast<pid_t>(process.processId()), number); }
