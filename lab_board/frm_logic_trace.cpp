@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -54,6 +55,7 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     changes_->setModel(model_);
     changes_->setUniformItemSizes(true);
     listCaption->setBuddy(changes_);
+    changes_->installEventFilter(this);
     auto *cursorA = new QPushButton(QStringLiteral("Cursor &A en el cambio elegido"), this);
     cursorA->setObjectName(QStringLiteral("cmdCursorA"));
     auto *cursorB = new QPushButton(QStringLiteral("Cursor &B en el cambio elegido"), this);
@@ -99,6 +101,26 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     showCursors();
     showRecording();
     resize(diagram_->minimumSizeHint().width() + 40, 640);
+}
+
+bool frmLogicTrace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == changes_ && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &frmLogicTrace::sayCurrentChange);
+    return QWidget::eventFilter(watched, event);
+}
+
+// A screen reader announces the list as it gets the focus, but not the row
+// the list starts on: made current again once the list has the focus, the
+// row is announced too, so that the student hears where the list stands
+// (and a lone row that says the view holds no change).
+void frmLogicTrace::sayCurrentChange()
+{
+    if (!changes_->hasFocus() || model_->rowCount() == 0)
+        return;
+    const QModelIndex current = changes_->currentIndex().isValid() ? changes_->currentIndex() : model_->index(0, 0);
+    changes_->selectionModel()->clearCurrentIndex();
+    changes_->setCurrentIndex(current);
 }
 
 void frmLogicTrace::showEvent(QShowEvent *event)

@@ -27,6 +27,7 @@ public:
     void refreshChanges();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -36,6 +37,7 @@ private:
     void showRecording();
     void chooseFileAndSave(bool betweenCursors);
     void cursorAtChosenChange(int which);
+    void sayCurrentChange();
 
     BoardLink &link_;
     TimingDiagram *diagram_;

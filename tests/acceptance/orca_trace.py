@@ -45,13 +45,19 @@ def visit(transcript, probe_program, library):
     probe(probe_program, library, "w", "0x37A=0xCD", "spin", "12300", "w", "0x37A=0xCC")
     # Paused before the analyser holds the pulse, its view would hold none of it.
     shown(r"\b3 cambios,", "the pulse's 3 changes")
-    step(transcript, "Alt+P pauses it; Tab reaches the diagram, which says what it shows",
-         ["alt+p", "Tab", "Tab", "Tab"], [r"Diagrama de tiempos", r"desde el comienzo de la traza, en pausa"])
+    step(transcript, "Alt+P pauses it", "alt+p", [r"alt"])
+    shown(r"en pausa", "the diagram paused")
+    # Paused, the view is the last moment before the pause, with no change in it.
+    step(transcript, "Alt+L goes to the list, which says how to see the changes", "alt+l",
+         [r"Lista de cambios", r"1 item", r"Ningún cambio en lo que muestra el diagrama: pulse 0 en el diagrama"])
+    step(transcript, "Shift+Tab reaches the diagram, which says what it shows", ["shift+Tab", "shift+Tab"],
+         [r"Diagrama de tiempos", r"desde el comienzo de la traza, en pausa"])
     # Orca says nothing of the new view; and Alt+L, a shortcut, would reach the
     # board before the 0, which goes to Orca and back first.
     step(transcript, "0 shows the whole trace", "0", [r"\b0\b"])
     shown(r"^De 0 [nµm]?s a .*, en pausa", "the whole trace in the diagram")
-    step(transcript, "Alt+L goes to the list of changes", "alt+l", [r"Lista de cambios", r"3 items"])
+    step(transcript, "Alt+L goes to the list of changes, on its first row", "alt+l",
+         [r"Lista de cambios", r"3 items", r"Comienzo de la traza"])
     step(transcript, "Down reads /STROBE going low", "Down",
          [r"Pin 1 /STROBE bajo, " + TIME + r" después del anterior"])
     # At least 12,3 µs later; more when the machine is busy.
