@@ -5,6 +5,7 @@
 // slower than the fastest writer. Random access, as a std::deque.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

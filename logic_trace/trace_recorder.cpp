@@ -30,13 +30,13 @@ struct TraceRecorder::Batch final : valmire::CaptureSink {
 void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow)
 {
     stop();
-    // The opening levels are read after writers start recording, and timed
-    // before: every record the ring brings is then newer than they are.
     // A ring's worth of room, its pages touched now: had while the first
     // drains run, they would cost that many page faults then.
     Batch batch;
     batch.items.resize(valmire::CaptureRingLayout::kSlots);
     batch.items.clear();
+    // The opening levels are read after writers start recording, and timed
+    // before: every record the ring brings is then newer than they are.
     valmire::CaptureReader reader(ring);
     const int64_t openingNs = valmire::captureClockNs();
     ring.recording.store(1, std::memory_order_relaxed);
