@@ -5,7 +5,6 @@
 // slower than the fastest writer. Random access, as a std::deque.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
