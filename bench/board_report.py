@@ -10,10 +10,11 @@ def board_attached(bin_dir, row):
                          check=True, capture_output=True, text=True).stdout
     medians = {b["run_name"]: b for b in json.loads(out)["benchmarks"] if b["aggregate_name"] == "median"}
     row("ReadData through the library, board attached", medians["BoardAttachedReadData"]["real_time"], "ns",
-        None, "value", 50)
+        limit=50, limit_unit="ns")
     write = medians["BoardAttachedWriteData"]
-    row("WriteData through the library, board attached", write["real_time"], "ns", None, "value", 50)
+    row("WriteData through the library, board attached", write["real_time"], "ns", limit=50, limit_unit="ns")
     # A write makes a system call only to wake a sleeping board: once per frame at most.
-    row("  writes that woke the board, per million", write["wakes_per_million_writes"], "", None, "value", 100)
+    row("  writes that woke the board, per million", write["wakes_per_million_writes"], "", limit=100, limit_unit="")
     # Against one frame at 60 Hz; the window's repaint comes on top.
-    row("a write seen by the board", medians["WriteSeenByBoard/iterations:50/manual_time"]["real_time"], "us", None, "value", 16700)
+    row("a write seen by the board", medians["WriteSeenByBoard/iterations:50/manual_time"]["real_time"], "us",
+        limit=16700, limit_unit="us")
