@@ -3,6 +3,9 @@
 #pragma once
 
 #include "board_host.h"
+#include "port_library.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -29,4 +32,21 @@ inline std::unique_ptr<valmire::BoardHost> startBenchBoard(const char *benchmark
     }
     board->start(board->pins().writes.load(), std::move(writesArrived));
     return board;
+}
+
+// Attaches the library to the board, runs the benchmarks asked for on the
+// command line, then ends the board.
+inline int runWithBoardAttached(int argc, char *argv[], PortLibrary &library, std::unique_ptr<valmire::BoardHost> &board)
+{
+    if (!board)
+        return 1;
+    library.load();
+    library.readData(0x379); // attaches
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    board.reset();
+    return 0;
 }

@@ -62,15 +62,5 @@ BENCHMARK(WriteSeenByBoard)->UseManualTime()->Iterations(50)->Unit(benchmark::kM
 int main(int argc, char *argv[])
 {
     auto board = startBenchBoard("bench_board_attached", [] { ++boardWakes; });
-    if (!board)
-        return 1;
-    library().load();
-    library().readData(0x379); // attaches
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    board.reset();
-    return 0;
+    return runWithBoardAttached(argc, argv, library(), board);
 }

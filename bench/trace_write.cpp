@@ -50,15 +50,5 @@ BENCHMARK(WriteDataTraceOn);
 int main(int argc, char *argv[])
 {
     board = startBenchBoard("bench_trace_write", [] {});
-    if (!board)
-        return 1;
-    library().load();
-    library().readData(0x379); // attaches
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    board.reset();
-    return 0;
+    return runWithBoardAttached(argc, argv, library(), board);
 }

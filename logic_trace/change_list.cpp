@@ -10,7 +10,6 @@ void ChangeListModel::showSpan(const logic::LogicTrace &trace, int64_t fromNs, i
     beginResetModel();
     rows_.clear();
     left_ = 0;
-    noneInSpan_ = false;
     const auto &records = trace.records();
     const auto &gaps = trace.gaps();
     std::size_t gap = 0;
@@ -33,15 +32,16 @@ void ChangeListModel::showSpan(const logic::LogicTrace &trace, int64_t fromNs, i
             ++gap;
         }
     }
-    // Without a word, an empty list is a riddle to a screen reader's user:
-    // paused, the diagram's view is often a moment with no change in it.
-    noneInSpan_ = rows_.empty();
     endResetModel();
 }
 
 int ChangeListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size() + (left_ || noneInSpan_ ? 1 : 0));
+    // A last row for the changes left out, or, where the span has none, one
+    // that says how to see them: without a word, an empty list is a riddle
+    // to a screen reader's user, and paused, the diagram's view is often a
+    // moment with no change in it.
+    return parent.isValid() ? 0 : int(rows_.size() + (left_ || rows_.empty() ? 1 : 0));
 }
 
 QVariant ChangeListModel::data(const QModelIndex &index, int role) const
@@ -51,7 +51,7 @@ QVariant ChangeListModel::data(const QModelIndex &index, int role) const
     if (std::size_t(index.row()) == rows_.size()) {
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
             return {};
-        if (noneInSpan_)
+        if (rows_.empty())
             return QStringLiteral("Ningún cambio en lo que muestra el diagrama: pulse 0 en el diagrama para ver toda la traza");
         return QStringLiteral("… y %1 cambios más: acerque la vista para verlos").arg(left_);
     }

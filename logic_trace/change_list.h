@@ -35,5 +35,4 @@ private:
     };
     std::vector<Row> rows_;
     std::size_t left_ = 0; // changes in the span beyond kMaxRows
-    bool noneInSpan_ = false;
 };
