@@ -44,9 +44,14 @@ void fitAndCentreOnScreen(QWidget *window)
 {
     window->winId();
     const QRect area = screenArea(window);
-    const QSize room = QSizeF(area.size()).shrunkBy(logicalFrame(window)).toSize();
+    const QMarginsF frame = logicalFrame(window);
+    const QSize room = QSizeF(area.size()).shrunkBy(frame).toSize();
     window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
     placeCentredOn(window, area);
+    // Larger than the area all the same (a very small or very scaled
+    // screen): its title bar stays on the screen, what is cut off is below.
+    const QPoint firstOwn = rounded(QPointF(area.topLeft()) + QPointF(frame.left(), frame.top()));
+    window->move(std::max(window->x(), firstOwn.x()), std::max(window->y(), firstOwn.y()));
 }
 
 QRect outerGeometry(QWidget *window)
