@@ -2,12 +2,15 @@
 // several writers at once, an overflow is counted, a writer that stops half
 // way is counted lost after a while, and a ring that another process
 // scribbles on cannot crash or hang the reader (seen from outside, in a child
-// process).
+// process). And the region that holds it: a board's is allocated whole, the
+// region of a port without a board only where such a port touches it.
+#include "board_region.h"
 #include "capture_ring.h"
 
 #include <QTest>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +58,8 @@ private slots:
     void aRecordScribbledOnIsCountedLost_data();
     void aRecordScribbledOnIsCountedLost();
     void scribblingCannotCrashOrHangTheReader();
+    void regionsAllocateWhatTheirUseTouches_data();
+    void regionsAllocateWhatTheirUseTouches();
 };
 
 void TestCaptureRing::recordsArriveInOrder()
@@ -213,4 +218,41 @@ void TestCaptureRing::scribblingCannotCrashOrHangTheReader()
 }
 
 QTEST_GUILESS_MAIN(TestCaptureRing)
+void TestCaptureRing::regionsAllocateWhatTheirUseTouches_data()
+{
+    QTest::addColumn<int>("use");
+    QTest::addColumn<qint64>("allocated");
+    QTest::addColumn<bool>("handedOverAsABoard");
+    QTest::newRow("a board's: all of it") << int(RegionUse::Board) << qint64(kBoardRegionSize) << true;
+    QTest::newRow("a port alone: its layout and the ring's header")
+        << int(RegionUse::PortAlone) << qint64(kBoardTraceOffset + 4096) << false;
+}
+
+void TestCaptureRing::regionsAllocateWhatTheirUseTouches()
+{
+    QFETCH(int, use);
+    QFETCH(qint64, allocated);
+    QFETCH(bool, handedOverAsABoard);
+    std::string why;
+    const int fd = createBoardRegion(0x378, RegionUse(use), why);
+    QVERIFY2(fd >= 0, why.c_str());
+    const auto allocatedNow = [fd] {
+        struct stat info {};
+        fstat(fd, &info);
+        return qint64(info.st_blocks) * 512;
+    };
+    QCOMPARE(allocatedNow(), allocated);
+    // What a port writes and reads with no board recording allocates nothing more.
+    BoardLayout *layout = mapBoardRegion(fd);
+    QVERIFY(layout);
+    layout->pins.dataLatch.store(0x55);
+    layout->lastWriteNs.store(1);
+    QCOMPARE(boardTrace(*layout).recording.load(), 0u);
+    QCOMPARE(allocatedNow(), allocated);
+    // A port's own region could never pass for a board's.
+    QCOMPARE(whyNotABoardRegion(fd).empty(), handedOverAsABoard);
+    unmapBoardRegion(layout);
+    close(fd);
+}
+
 #include "test_capture_ring.moc"

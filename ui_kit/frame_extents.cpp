@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,22 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
+// Several atoms in one round trip to the server: every request goes out
+// before the first answer is awaited.
+template <std::size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t *connection, const std::array<const char *, N> &names)
+{
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+    return atoms;
+}
+
 // The 32-bit values of a property, or none when it is not set.
 std::vector<uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
                                 xcb_atom_t type)
@@ -41,12 +58,6 @@ std::vector<uint32_t> cardinals(xcb_connection_t *connection, xcb_window_t windo
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
-bool windowManagerSupports(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t hint)
-{
-    const auto supported = cardinals(connection, root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return std::find(supported.begin(), supported.end(), hint) != supported.end();
-}
-
 // Waits for the window manager to set _NET_FRAME_EXTENTS (left, right, top,
 // bottom) on the window, normally within a few milliseconds; a busy machine
 // may take much longer.
@@ -55,13 +66,16 @@ std::optional<QMargins> awaitExtents(xcb_connection_t *connection, xcb_window_t 
 {
     using namespace std::chrono;
     const auto giveUp = steady_clock::now() + patience;
+    // Asked often at first, when the answer usually comes, then every 2 ms.
+    microseconds pause(250);
     for (;;) {
         const auto values = cardinals(connection, id, extents, XCB_ATOM_CARDINAL);
         if (values.size() == 4)
             return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
         if (steady_clock::now() > giveUp)
             return std::nullopt;
-        std::this_thread::sleep_for(milliseconds(2));
+        std::this_thread::sleep_for(pause);
+        pause = std::min<microseconds>(pause * 2, milliseconds(2));
     }
 }
 
@@ -75,12 +89,18 @@ QMargins frameToCome(QWidget *window)
     xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
-    if (!screen || extents == XCB_ATOM_NONE || !windowManagerSupports(connection, screen->root, extents))
+    const auto [supportedAtom, request, extents] = internAtoms<3>(
+        connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
+    if (!screen || extents == XCB_ATOM_NONE)
+        return {};
+    const auto supported = cardinals(connection, screen->root, supportedAtom, XCB_ATOM_ATOM);
+    const auto supports = [&](xcb_atom_t hint) {
+        return hint != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), hint) != supported.end();
+    };
+    if (!supports(extents))
         return {};
 
-    if (request != XCB_ATOM_NONE && windowManagerSupports(connection, screen->root, request)) {
+    if (supports(request)) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;

@@ -2,6 +2,7 @@
 
 #include "accessible_widgets.h"
 
+#include <QEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
@@ -21,7 +22,23 @@ ValueBox::ValueBox(QWidget *parent, const QString &name, const QRect &geometry) 
 
 void ValueBox::setValue(const QString &value)
 {
+    // The text is set while the box takes no focus: see event().
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::NoFocus);
     setText(value);
+    setFocusPolicy(policy);
+}
+
+bool ValueBox::event(QEvent *event)
+{
+    // A label that takes the focus keeps its text as a whole text document,
+    // made when it is polished or given a text: an editor's machinery that
+    // this box, which draws its text itself, never uses. Making one for each
+    // box was a good part of the main window's start. (It is still made if
+    // the box gets the focus, where a label needs it.)
+    if (event->type() == QEvent::Polish)
+        return QFrame::event(event);
+    return QLabel::event(event);
 }
 
 QRect ValueBox::textRect() const
@@ -39,9 +56,8 @@ QRect ValueBox::textRect() const
 
 void ValueBox::paintEvent(QPaintEvent *)
 {
-    // Drawn the way a label that takes no focus draws itself: one that takes
-    // the focus lays its text out as a document instead, a fraction of a
-    // pixel apart.
+    // Drawn the way a label that takes no focus draws itself, with a focus
+    // rectangle while it has the focus.
     QStylePainter painter(this);
     drawFrame(&painter);
     QStyleOption option;

@@ -20,5 +20,6 @@ public:
     QRect textRect() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 };

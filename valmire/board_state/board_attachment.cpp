@@ -38,7 +38,7 @@ BoardAttachment::BoardAttachment(uint16_t base, SimulatedPlug plug) : base_(base
 {
     std::string why;
     // The port's own state is a board region too, so that it can be mapped over the view.
-    ownFd_ = createBoardRegion(base, why);
+    ownFd_ = createBoardRegion(base, RegionUse::PortAlone, why);
     own_ = ownFd_ >= 0 ? mapBoardRegion(ownFd_) : nullptr;
     view_ = own_ ? mapBoardRegion(ownFd_) : nullptr;
     if (!view_) {

@@ -30,7 +30,7 @@ std::unique_ptr<BoardHost> BoardHost::create(uint16_t base, std::string &whyNot,
         *anotherBoard = taken;
     if (listenFd < 0)
         return nullptr;
-    const int regionFd = createBoardRegion(base, whyNot);
+    const int regionFd = createBoardRegion(base, RegionUse::Board, whyNot);
     BoardLayout *layout = regionFd >= 0 ? mapBoardRegion(regionFd) : nullptr;
     const int stopFd = layout ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
     if (stopFd < 0) {

@@ -1,6 +1,7 @@
 #include "board_region.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,9 +15,14 @@ namespace valmire {
 
 namespace {
 constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+// What a port alone touches: the layout's page and the capture ring's first
+// (its header). Allocating the whole ring there cost every program that
+// uses the simulated port a 3 MiB allocation at start.
+constexpr std::size_t kPortAloneBytes = kBoardTraceOffset + 4096;
+static_assert(offsetof(CaptureRingLayout, head) + sizeof(std::atomic<uint64_t>) <= 4096);
 } // namespace
 
-int createBoardRegion(uint16_t base, std::string &why)
+int createBoardRegion(uint16_t base, RegionUse use, std::string &why)
 {
     const int fd = ::memfd_create("lptlab-board", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
@@ -24,7 +30,9 @@ int createBoardRegion(uint16_t base, std::string &why)
         return -1;
     }
     // posix_fallocate returns its error rather than setting errno.
-    int error = ::fchmod(fd, 0600) != 0 ? errno : ::posix_fallocate(fd, 0, kBoardRegionSize);
+    int error = ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, kBoardRegionSize) != 0 ? errno : 0;
+    if (error == 0)
+        error = ::posix_fallocate(fd, 0, use == RegionUse::Board ? kBoardRegionSize : kPortAloneBytes);
     if (error == 0 && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
         error = errno;
     BoardLayout *layout = error == 0 ? mapBoardRegion(fd) : nullptr;

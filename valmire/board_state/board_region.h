@@ -9,11 +9,17 @@
 
 namespace valmire {
 
-// The board's side: a memfd of kBoardRegionSize bytes, every page allocated
-// now (a full memory limit says so here, rather than faulting later), sealed
-// so that it can never shrink or grow, holding a fresh layout for base.
+// Whom a region is for. A board's is shared, and its capture ring written, in
+// full. A port's own state (the region a program uses while no board is
+// attached) is only ever touched in its first pages: the layout, and the
+// ring's header, whose recording flag stays off.
+enum class RegionUse { Board, PortAlone };
+
+// A memfd of kBoardRegionSize bytes, every page its use touches allocated now
+// (a full memory limit says so here, rather than faulting later), sealed so
+// that it can never shrink or grow, holding a fresh layout for base.
 // -1 with why (English) when it cannot be made.
-int createBoardRegion(uint16_t base, std::string &why);
+int createBoardRegion(uint16_t base, RegionUse use, std::string &why);
 
 // The caller's side: why a descriptor handed over is not a board's memory
 // (not a sealed memfd of this user, of the right size, allocated); empty when it is.
