@@ -15,7 +15,9 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 bin_dir = os.path.abspath(sys.argv[1])
-RUNS = 11
+# Rounds of the start-up runs: each round's ratio swings by a few per cent
+# on a shared machine, so its median needs many.
+STARTUP_ROUNDS = 41
 rows = []
 
 
@@ -43,7 +45,7 @@ EMPTY_WINDOW_LIMITS = {("offscreen", "first_paint_ms"): 1.7, ("xcb", "first_pain
 
 
 def startup(platform, prefix=()):
-    out = subprocess.run([*prefix, "/usr/bin/python3", os.path.join(here, "startup.py"), bin_dir, platform, str(RUNS)],
+    out = subprocess.run([*prefix, "/usr/bin/python3", os.path.join(here, "startup.py"), bin_dir, platform, str(STARTUP_ROUNDS)],
                          check=True, capture_output=True, text=True).stdout
     result = json.loads(out.strip().splitlines()[-1])
     lpt, fair, empty = result["lptlab"], result["text_window"], result["empty_window"]

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,21 +34,26 @@ int createBoardRegion(uint16_t base, RegionUse use, std::string &why)
         error = ::posix_fallocate(fd, 0, use == RegionUse::Board ? kBoardRegionSize : kPortAloneBytes);
     if (error == 0 && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
         error = errno;
-    BoardLayout *layout = error == 0 ? mapBoardRegion(fd) : nullptr;
-    if (!layout) {
-        why = std::string("cannot make the shared memory: ") + std::strerror(error ? error : errno);
+    // A fresh layout, written through the descriptor: whoever uses the
+    // region maps it, so mapping it here as well only cost time. The capture
+    // ring is left as the fresh memory is, all zeros: its initial state.
+    // Writing it would fault in its 3 MiB in every program that uses the
+    // simulated port, whether a board ever records or not.
+    BoardLayout fresh{};
+    std::memcpy(fresh.magic, kBoardMagic, sizeof kBoardMagic);
+    fresh.version = kBoardVersion;
+    fresh.size = sizeof(BoardLayout);
+    fresh.base = base;
+    if (error == 0) {
+        const ssize_t written = ::pwrite(fd, &fresh, sizeof fresh, 0);
+        if (written != static_cast<ssize_t>(sizeof fresh))
+            error = written < 0 ? errno : EIO;
+    }
+    if (error != 0) {
+        why = std::string("cannot make the shared memory: ") + std::strerror(error);
         ::close(fd);
         return -1;
     }
-    new (layout) BoardLayout{};
-    // The capture ring is left as the fresh memory is, all zeros: its
-    // initial state. Writing it would fault in its 3 MiB in every program
-    // that uses the simulated port, whether a board ever records or not.
-    std::memcpy(layout->magic, kBoardMagic, sizeof kBoardMagic);
-    layout->version = kBoardVersion;
-    layout->size = sizeof(BoardLayout);
-    layout->base = base;
-    unmapBoardRegion(layout);
     return fd;
 }
 

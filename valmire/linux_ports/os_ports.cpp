@@ -3,10 +3,7 @@
 #include "text_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
-
-namespace fs = std::filesystem;
 
 namespace valmire {
 
@@ -23,14 +20,14 @@ std::optional<std::pair<uint16_t, uint16_t>> parseBaseAddr(const std::string &te
 std::vector<OsPort> listOsPorts(const std::string &procRoot)
 {
     std::vector<OsPort> ports;
-    for (const fs::directory_entry &entry : folderEntries(procRoot)) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string &name : folderNames(procRoot)) {
         if (name.rfind("parport", 0) != 0 || name.size() == 7)
             continue;
         const std::string digits = name.substr(7);
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        const auto bases = parseBaseAddr(readText(entry.path() / "base-addr"));
+        const std::string folder = procRoot + "/" + name;
+        const auto bases = parseBaseAddr(readText(folder + "/base-addr"));
         if (!bases)
             continue;
         OsPort port;
@@ -38,7 +35,7 @@ std::vector<OsPort> listOsPorts(const std::string &procRoot)
         port.device = "/dev/parport" + digits;
         port.base = bases->first;
         port.highBase = bases->second;
-        std::istringstream(readText(entry.path() / "irq")) >> port.irq;
+        std::istringstream(readText(folder + "/irq")) >> port.irq;
         ports.push_back(port);
     }
     std::sort(ports.begin(), ports.end(), [](const OsPort &a, const OsPort &b) { return a.number < b.number; });
@@ -48,11 +45,10 @@ std::vector<OsPort> listOsPorts(const std::string &procRoot)
 std::vector<std::string> registeredDrivers(const OsPort &port, const std::string &procRoot)
 {
     std::vector<std::string> drivers;
-    std::error_code error;
-    const fs::path folder = fs::path(procRoot) / ("parport" + std::to_string(port.number)) / "devices";
-    for (const fs::directory_entry &entry : folderEntries(folder)) {
-        if (entry.is_directory(error))
-            drivers.push_back(entry.path().filename().string());
+    const std::string folder = procRoot + "/parport" + std::to_string(port.number) + "/devices";
+    for (const std::string &name : folderNames(folder)) {
+        if (isFolder(folder + "/" + name))
+            drivers.push_back(name);
     }
     std::sort(drivers.begin(), drivers.end());
     return drivers;

@@ -4,10 +4,7 @@
 #include "text_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace valmire {
 
@@ -18,11 +15,11 @@ bool isNumber(const std::string &text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool hasOpen(const fs::path &process, const std::string &device)
+bool hasOpen(const std::string &process, const std::string &device)
 {
-    for (const fs::directory_entry &fd : folderEntries(process / "fd")) {
-        std::error_code linkError;
-        if (fs::read_symlink(fd.path(), linkError) == device)
+    const std::string descriptors = process + "/fd";
+    for (const std::string &fd : folderNames(descriptors)) {
+        if (linkTarget(descriptors + "/" + fd) == device)
             return true;
     }
     return false;
@@ -34,11 +31,11 @@ std::vector<std::string> programsUsing(const std::string &device, const std::str
 {
     std::vector<std::string> programs;
     const std::string self = std::to_string(::getpid());
-    for (const fs::directory_entry &process : folderEntries(procRoot)) {
-        const std::string pid = process.path().filename().string();
-        if (!isNumber(pid) || pid == self || !hasOpen(process.path(), device))
+    for (const std::string &pid : folderNames(procRoot)) {
+        const std::string process = procRoot + "/" + pid;
+        if (!isNumber(pid) || pid == self || !hasOpen(process, device))
             continue;
-        std::string name = readText(process.path() / "comm");
+        std::string name = readText(process + "/comm");
         name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
         // A program names itself: its name is outside text.
         programs.push_back((name.empty() ? "?" : escaped(name)) + " (pid " + pid + ")");
