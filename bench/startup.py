@@ -43,8 +43,11 @@ def main():
     samples = {name: [] for name in programs}
     for name, program in programs.items():  # warm the caches once
         run_once(program, probe, platform)
-    for _ in range(runs):
-        for name, program in programs.items():
+    # Every other round runs the programs in the opposite order, so that
+    # neither gains from always coming after the other.
+    for round_ in range(runs):
+        order = list(programs.items())
+        for name, program in (order if round_ % 2 == 0 else reversed(order)):
             samples[name].append(run_once(program, probe, platform))
     keys = ("first_paint_ms", "cpu_ms", "peak_rss_mib")
     result = {name: {key: statistics.median(s[i] for s in runs_) for i, key in enumerate(keys)}

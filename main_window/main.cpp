@@ -4,6 +4,7 @@
 #include "port_library.h"
 #include "program_icon.h"
 #include "program_start.h"
+#include "window_activation.h"
 
 #include <QApplication>
 
@@ -23,9 +24,9 @@ int main(int argc, char *argv[])
     frmPortMain *window = startMainWindow(PortLibrary::program());
     if (!window)
         return 1;
+    // Active from its first frame, so that its accelerators work before any
+    // click (without a window manager nothing else gives it the focus).
+    activateAfterFirstFrame(window);
     window->show();
-    // Active from the start, so that its accelerators work before any click
-    // (without a window manager nothing else gives it the focus).
-    window->activateWindow();
     return app.exec(); // ends when the last window has closed
 }
