@@ -162,17 +162,14 @@ void frmPortMain::buildHeader()
     new DrawnLine(header, QStringLiteral("Line1(1)"), twipsPoint(30, 15), twipsPoint(6015, 15));
     new DrawnLine(header, QStringLiteral("Line1(0)"), twipsPoint(30, 990), twipsPoint(6015, 990));
 
-    QLabel *title = makeAutoSizeLabel(header, QStringLiteral("Label4"), QStringLiteral("Tamsarel"), twipsPoint(1440, 120));
-    title->setFont(serifFont(15.75, true));
+    QLabel *title = makeAutoSizeLabel(header, QStringLiteral("Label4"), QStringLiteral("Tamsarel"), twipsPoint(1440, 120),
+                                      serifFont(15.75, true));
     QPalette titlePalette = title->palette();
     titlePalette.setColor(QPalette::WindowText, kNavy);
     title->setPalette(titlePalette);
-    title->adjustSize();
 
-    QLabel *subtitle = makeAutoSizeLabel(header, QStringLiteral("Label5"),
-                                         QStringLiteral("Práctica3-Velkaro puerto paralelo."), twipsPoint(1560, 465));
-    subtitle->setFont(serifFont(9.75));
-    subtitle->adjustSize();
+    makeAutoSizeLabel(header, QStringLiteral("Label5"), QStringLiteral("Práctica3-Velkaro puerto paralelo."),
+                      twipsPoint(1560, 465), serifFont(9.75));
 }
 
 void frmPortMain::buildAddressGroup()

@@ -13,9 +13,12 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, con
     return label;
 }
 
-QLabel *makeAutoSizeLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft)
+QLabel *makeAutoSizeLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft,
+                          const std::optional<QFont> &font)
 {
     QLabel *label = makeLabel(parent, name, text, QRect(topLeft, QSize(0, 0)));
+    if (font)
+        label->setFont(*font);
     label->adjustSize();
     return label;
 }

@@ -3,9 +3,12 @@
 // in twips through twipsRect() or twipsPoint().
 #pragma once
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -13,7 +16,9 @@ class QPushButton;
 class QWidget;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry);
-// A label that sizes itself to its text, from its designed top-left.
-QLabel *makeAutoSizeLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft);
+// A label that sizes itself to its text, from its designed top-left; in its
+// own font when given (set before it is measured, so it is measured once).
+QLabel *makeAutoSizeLabel(QWidget *parent, const QString &name, const QString &text, const QPoint &topLeft,
+                          const std::optional<QFont> &font = std::nullopt);
 QGroupBox *makeFrame(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, const QRect &geometry);
