@@ -8,6 +8,7 @@
 #include "drawn_shapes.h"
 #include "frm_options.h"
 #include "frm_port_main.h"
+#include "program_icon.h"
 #include "tab_strip.h"
 #include "test_support.h"
 #include "twips.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include "lptlab_icon.xpm"
 
 namespace {
 
@@ -346,6 +349,9 @@ void WindowLookTest::windowsCarryTheProgramIcon()
         // Its red border.
         QCOMPARE(icon.pixmap(32, 32).toImage().pixel(0, 0), qRgb(0xC0, 0x00, 0x00));
     }
+    // Every pixel as the toolkit's own XPM reader reads the data.
+    QCOMPARE(programIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(lptlab_icon).convertToFormat(QImage::Format_ARGB32));
 }
 
 int main(int argc, char *argv[])
