@@ -23,13 +23,6 @@ struct FreeReply {
 };
 template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 // Several atoms in one round trip to the server: every request goes out
 // before the first answer is awaited.
 template <std::size_t N>
@@ -149,6 +142,6 @@ QMargins frameNow(QWidget *window)
     }
     xcb_connection_t *connection = x11->connection();
     const auto values = cardinals(connection, static_cast<xcb_window_t>(window->winId()),
-                                  internAtom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+                                  internAtoms<1>(connection, {"_NET_FRAME_EXTENTS"})[0], XCB_ATOM_CARDINAL);
     return values.size() == 4 ? QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3])) : QMargins();
 }

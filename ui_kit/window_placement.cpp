@@ -19,6 +19,18 @@ QMarginsF logicalFrame(QWidget *window)
 }
 
 QPoint rounded(const QPointF &point) { return {int(std::lround(point.x())), int(std::lround(point.y()))}; }
+
+// Centres the window with its frame on area.
+void centreWithFrame(QWidget *window, const QRect &area, const QMarginsF &frame)
+{
+    const QSizeF outer = QSizeF(window->size()).grownBy(frame);
+    // Not QRect::center(), which rounds one pixel off for even sizes.
+    const QPointF outerTopLeft = QPointF(area.topLeft())
+                                 + QPointF((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    // The window's own top-left: the window manager keeps it there and puts
+    // the frame around it.
+    window->move(rounded(outerTopLeft + QPointF(frame.left(), frame.top())));
+}
 } // namespace
 
 QRect screenArea(const QWidget *window)
@@ -30,14 +42,7 @@ QRect screenArea(const QWidget *window)
 void placeCentredOn(QWidget *window, const QRect &area)
 {
     window->winId(); // the native window, whose position is its own area's
-    const QMarginsF frame = logicalFrame(window);
-    const QSizeF outer = QSizeF(window->size()).grownBy(frame);
-    // Not QRect::center(), which rounds one pixel off for even sizes.
-    const QPointF outerTopLeft = QPointF(area.topLeft())
-                                 + QPointF((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
-    // The window's own top-left: the window manager keeps it there and puts
-    // the frame around it.
-    window->move(rounded(outerTopLeft + QPointF(frame.left(), frame.top())));
+    centreWithFrame(window, area, logicalFrame(window));
 }
 
 void fitAndCentreOnScreen(QWidget *window)
@@ -47,7 +52,7 @@ void fitAndCentreOnScreen(QWidget *window)
     const QMarginsF frame = logicalFrame(window);
     const QSize room = QSizeF(area.size()).shrunkBy(frame).toSize();
     window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
-    placeCentredOn(window, area);
+    centreWithFrame(window, area, frame);
     // Larger than the area all the same (a very small or very scaled
     // screen): its title bar stays on the screen, what is cut off is below.
     const QPoint firstOwn = rounded(QPointF(area.topLeft()) + QPointF(frame.left(), frame.top()));
