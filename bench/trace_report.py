@@ -13,3 +13,6 @@ def trace_write(bin_dir, row):
     row("WriteData, board attached: logic trace on vs off", on["cpu_time"], "ns", off["cpu_time"], 2.0)
     # At this, the fastest rate a program can write, the trace counts what it could not keep.
     row("  changes the trace lost at that rate, per million", on["lost_per_million"], "", None, 0, limit_unit="")
+    paced = medians["WriteDataTraceOnAtPortRateLoaded"]
+    row("  lost at a real port's top rate (1 write/us) beside two busy loops, per million",
+        paced["lost_per_million"], "", None, 0, limit_unit="")

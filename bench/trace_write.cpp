@@ -2,14 +2,18 @@
 // board's logic trace off and then on: on, every write also puts its pin
 // levels and the time in the capture ring, and the board's recorder drains
 // the ring on its thread, as while the trace window is open. Also reports
-// how many changes the trace lost at this, the fastest, rate.
+// how many changes the trace lost at this, the fastest, rate, and at a real
+// port's top rate (an I/O cycle a microsecond) with two busy loops beside.
 #include "bench_board.h"
 #include "port_library.h"
 #include "trace_recorder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,11 +35,12 @@ void writeAll(benchmark::State &state)
 void WriteDataTraceOff(benchmark::State &state) { writeAll(state); }
 BENCHMARK(WriteDataTraceOff);
 
-void WriteDataTraceOn(benchmark::State &state)
+// Records while write runs the benchmark's loop; reports what the trace kept and lost.
+template <class Write> void recordWhile(benchmark::State &state, Write write)
 {
     logic::TraceRecorder recorder;
     recorder.start(valmire::boardTrace(board->layout()), [] { return 0u; });
-    writeAll(state);
+    write(state);
     recorder.stop();
     const auto [kept, lost] = recorder.read([](const logic::LogicTrace &trace) {
         return std::make_pair(trace.records().size() + trace.forgotten(), trace.dropped());
@@ -43,7 +48,36 @@ void WriteDataTraceOn(benchmark::State &state)
     state.counters["changes_recorded"] = static_cast<double>(kept);
     state.counters["lost_per_million"] = 1e6 * static_cast<double>(lost) / static_cast<double>(state.iterations());
 }
+
+void WriteDataTraceOn(benchmark::State &state) { recordWhile(state, writeAll); }
 BENCHMARK(WriteDataTraceOn);
+
+// A write every microsecond, as fast as a real port's I/O cycles go, for
+// four seconds, while two threads spin on the machine's cores.
+void WriteDataTraceOnAtPortRateLoaded(benchmark::State &state)
+{
+    std::atomic<bool> spinning{true};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 2; ++i)
+        busy.emplace_back([&spinning] {
+            while (spinning.load(std::memory_order_relaxed)) {
+            }
+        });
+    recordWhile(state, [](benchmark::State &paced) {
+        int16_t value = 0;
+        int64_t next = valmire::captureClockNs();
+        for (auto _ : paced) {
+            library().writeData(0x378, static_cast<int16_t>(++value & 0xFF));
+            next += 1000;
+            while (valmire::captureClockNs() < next) {
+            }
+        }
+    });
+    spinning = false;
+    for (std::thread &thread : busy)
+        thread.join();
+}
+BENCHMARK(WriteDataTraceOnAtPortRateLoaded)->Iterations(4'000'000)->UseRealTime();
 
 } // namespace
 

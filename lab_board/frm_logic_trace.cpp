@@ -1,8 +1,10 @@
 #include "frm_logic_trace.h"
 
 #include "board_link.h"
+#include "report.h"
 #include "change_list.h"
 #include "time_text.h"
+#include "held_text.h"
 #include "timing_diagram.h"
 #include "vcd_writer.h"
 
@@ -160,14 +162,11 @@ void frmLogicTrace::showCursors()
 
 void frmLogicTrace::showRecording()
 {
-    const auto [changes, lost] = link_.trace().read([](const logic::LogicTrace &trace) {
-        return std::make_pair(trace.records().size(), trace.dropped());
-    });
+    const QString held = link_.trace().read([](const logic::LogicTrace &trace) { return heldText(trace); });
     QString text = !link_.recordingTrace() ? QStringLiteral("Sin grabar.")
                    : link_.attached()      ? QStringLiteral("Grabando el puerto en %1.").arg(baseText(link_.base()))
                                            : QStringLiteral("Sin conectar: no llega nada que grabar.");
-    text += QStringLiteral(" %1 cambios, %2 perdidos.").arg(changes).arg(lost);
-    recording_->setText(text);
+    recording_->setText(text + QLatin1Char(' ') + held);
 }
 
 void frmLogicTrace::refreshChanges()
@@ -186,18 +185,30 @@ void frmLogicTrace::cursorAtChosenChange(int which)
 bool frmLogicTrace::saveTo(const QString &path, bool betweenCursors, QString *whyNot)
 {
     std::string why;
+    QString spanProblem;
     const bool saved = link_.trace().read([&](const logic::LogicTrace &trace) {
-        int64_t from = trace.firstNs(), to = trace.lastNs() + 1;
+        int64_t from = trace.firstNs(), to = trace.endNs();
         if (betweenCursors && diagram_->cursorSpanNs()) {
             from = std::min(*diagram_->cursor(TimingDiagram::CursorA), *diagram_->cursor(TimingDiagram::CursorB));
             to = std::max(*diagram_->cursor(TimingDiagram::CursorA), *diagram_->cursor(TimingDiagram::CursorB));
         }
+        // Never a span whose starting levels the trace no longer holds.
+        why = logic::whyNotSavable(trace, from, to);
+        if (!why.empty()) {
+            spanProblem = trace.empty() ? QStringLiteral("La traza aún no tiene nada que guardar.")
+                                        : QStringLiteral("La traza ya no guarda el comienzo de ese tramo: solo guarda desde %1. "
+                                                         "Ponga los cursores en lo que muestra ahora.")
+                                              .arg(durationText(double(trace.firstNs() - trace.begunNs())));
+            return false;
+        }
         return logic::saveVcd(path.toStdString(), trace, from, to, why);
     });
     if (!saved) {
-        std::fprintf(stderr, "lptlab-board: cannot save the trace to %s: %s\n", qPrintable(path), why.c_str());
+        std::fprintf(stderr, "lptlab-board: cannot save the trace to %s: %s\n", valmire::quoted(path.toStdString()).c_str(),
+                     why.c_str());
         if (whyNot)
-            *whyNot = QStringLiteral("No se puede guardar en «%1» (%2).").arg(path, QString::fromLocal8Bit(why.c_str()));
+            *whyNot = !spanProblem.isEmpty() ? spanProblem
+                                             : QStringLiteral("No se puede guardar en «%1» (%2).").arg(path, QString::fromLocal8Bit(why.c_str()));
     }
     return saved;
 }

@@ -1,13 +1,15 @@
 #include "trace_to_file.h"
 
 #include "board_link.h"
+#include "replacing_file.h"
+#include "report.h"
+#include "trace_summary.h"
 #include "vcd_writer.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include <pthread.h>
@@ -16,14 +18,21 @@ int traceToFile(int argc, char *argv[], uint16_t base, const char *path)
 {
     // The stop signals are taken by one thread with sigwait; blocked here,
     // before any thread starts, so that every thread inherits the block.
+    // Nothing before that thread starts can wait for long: the file is made
+    // beside its place, never opened where a FIFO could hold it.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&stopSignals, signal);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    if (!std::ofstream(path, std::ios::binary | std::ios::trunc)) {
-        std::fprintf(stderr, "lptlab-board: cannot write the trace to %s\n", path);
+    const std::string shownPath = valmire::quoted(path);
+    // What was at the path stays as it is until the trace is whole: a board
+    // that cannot serve the base, or a save that fails, leaves it untouched.
+    logic::ReplacingFile file;
+    std::string why;
+    if (!file.prepare(path, why)) {
+        std::fprintf(stderr, "lptlab-board: cannot write the trace to %s: %s\n", shownPath.c_str(), why.c_str());
         return 1;
     }
     QCoreApplication app(argc, argv);
@@ -31,7 +40,8 @@ int traceToFile(int argc, char *argv[], uint16_t base, const char *path)
     link.recordTrace(true);
     if (!link.attach(base, nullptr))
         return 1; // the reason is on stderr already
-    std::fprintf(stderr, "lptlab-board: recording the pins of the simulated port at 0x%X to %s until stopped\n", base, path);
+    std::fprintf(stderr, "lptlab-board: recording the pins of the simulated port at 0x%X to %s until stopped\n", base,
+                 shownPath.c_str());
 
     std::thread stopper([&stopSignals] {
         int signal = 0;
@@ -42,13 +52,13 @@ int traceToFile(int argc, char *argv[], uint16_t base, const char *path)
     stopper.join();
 
     link.recordTrace(false);
-    std::string why;
     const bool saved = link.trace().read([&](const logic::LogicTrace &trace) {
-        std::fprintf(stderr, "lptlab-board: %zu changes recorded, %llu lost\n", trace.records().size(),
-                     static_cast<unsigned long long>(trace.dropped()));
-        return logic::saveVcd(path, trace, trace.firstNs(), trace.lastNs() + 1, why);
+        std::fprintf(stderr, "lptlab-board: %s\n", logic::traceSummary(trace).c_str());
+        why = logic::whyNotSavable(trace, trace.firstNs(), trace.endNs());
+        return why.empty() && logic::writeVcdFile(file.freshPath(), trace, trace.firstNs(), trace.endNs(), why)
+               && file.commit(why);
     });
     if (!saved)
-        std::fprintf(stderr, "lptlab-board: cannot write the trace to %s: %s\n", path, why.c_str());
+        std::fprintf(stderr, "lptlab-board: cannot write the trace to %s: %s\n", shownPath.c_str(), why.c_str());
     return saved ? 0 : 1;
 }

@@ -23,12 +23,12 @@ void ChangeListModel::showSpan(const logic::LogicTrace &trace, int64_t fromNs, i
         }
         const bool first = i == 0;
         rows_.push_back({records[i].timeNs, records[i].levels, first ? records[i].levels : records[i - 1].levels,
-                         first ? -1 : records[i].timeNs - records[i - 1].timeNs, 0});
+                         first ? -1 : records[i].timeNs - records[i - 1].timeNs, 0, false, true});
         // Losses after this change (and before the next one).
         const bool lastAtItsTime = i + 1 == records.size() || records[i + 1].timeNs > records[i].timeNs;
         while (lastAtItsTime && gap < gaps.size() && gaps[gap].afterNs <= records[i].timeNs) {
             if (gaps[gap].afterNs == records[i].timeNs)
-                rows_.push_back({records[i].timeNs, 0, 0, 0, gaps[gap].changes});
+                rows_.push_back({records[i].timeNs, 0, 0, 0, gaps[gap].changes, true, gaps[gap].exact});
             ++gap;
         }
     }
@@ -60,8 +60,9 @@ QVariant ChangeListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue<qlonglong>(row.timeNs);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    if (row.lost)
-        return QStringLiteral("Se perdieron %1 cambios aquí").arg(row.lost);
+    if (row.isLoss)
+        return row.exact ? QStringLiteral("Se perdieron %1 cambios aquí").arg(row.lost)
+                         : QStringLiteral("Se perdieron al menos %1 cambios aquí; no se sabe cuántos más").arg(row.lost);
     if (row.sincePreviousNs < 0)
         return QStringLiteral("Comienzo de la traza");
     QStringList pins;

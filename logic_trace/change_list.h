@@ -31,7 +31,9 @@ private:
         uint32_t levels;
         uint32_t before; // the levels before it; equal to levels for the trace's first record
         int64_t sincePreviousNs; // -1 for the trace's first record
-        uint64_t lost;           // a row of lost changes when not 0
+        uint64_t lost;           // in a row of lost changes: how many (at least, when not exact)
+        bool isLoss = false;
+        bool exact = true;
     };
     std::vector<Row> rows_;
     std::size_t left_ = 0; // changes in the span beyond kMaxRows

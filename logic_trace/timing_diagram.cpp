@@ -152,9 +152,28 @@ void TimingDiagram::followPresent()
     startNs_ = now - int64_t(std::llround(plotWidth() * nsPerPixel_));
 }
 
+// As the trace forgets its oldest changes, the times shown (counted from
+// its first change) move on, and a cursor on a forgotten change points at
+// nothing the trace still holds: it is taken away.
+void TimingDiagram::followForgotten()
+{
+    const int64_t origin = originNs();
+    if (origin == shownOriginNs_)
+        return;
+    shownOriginNs_ = origin;
+    for (std::optional<int64_t> &cursor : cursors_)
+        if (cursor && *cursor < origin)
+            cursor.reset();
+    update();
+    emit cursorsChanged();
+}
+
 void TimingDiagram::frame()
 {
-    if (paused_ || !isVisible())
+    if (!isVisible())
+        return;
+    followForgotten();
+    if (paused_)
         return;
     followPresent();
     update();

@@ -68,6 +68,7 @@ protected:
 private:
     void frame();
     void followPresent();
+    void followForgotten();
     int64_t timeAt(double plotX) const;
     double xOf(int64_t timeNs) const;
     // At the edge nearest timeNs within withinPixels, or at timeNs when none is.
@@ -80,6 +81,7 @@ private:
     double nsPerPixel_ = 1000;
     bool paused_ = false;
     std::optional<int64_t> cursors_[2];
+    int64_t shownOriginNs_ = 0; // the trace's first change when the cursors were last shown
     std::optional<QPoint> dragFrom_;
     int64_t dragStartNs_ = 0;
     bool dragged_ = false;

@@ -1,6 +1,7 @@
 #include "trace_recorder.h"
 
 #include <chrono>
+#include <new>
 #include <vector>
 
 namespace logic {
@@ -15,16 +16,30 @@ constexpr std::size_t kMaxWaiting = 1'000'000;
 
 // What the drains brought since the trace last took them, in order: records,
 // and losses where they fell. Kept from drain to drain, so that its memory is
-// had once.
+// had once. Should memory run out, what it cannot hold is counted lost.
 struct TraceRecorder::Batch final : valmire::CaptureSink {
+    enum class Kind : uint8_t { Record, Lost, LostUncounted };
     struct Item {
-        int64_t timeNs;
+        int64_t timeNs; // a record's time, or for a loss the number lost
         uint32_t levels;
-        uint64_t lost; // when not 0, a loss and not a record
+        Kind kind;
     };
     std::vector<Item> items;
-    void record(int64_t timeNs, uint32_t levels) override { items.push_back({timeNs, levels, 0}); }
-    void lost(uint64_t records) override { items.push_back({0, 0, records}); }
+    uint64_t unheld = 0;     // records and losses no room was left for, after every item
+    int64_t readByNs = 0;    // every record drained was written before this
+    int64_t coveredNs = 0;   // the ring was read up to its head as it was then
+
+    void add(const Item &item)
+    {
+        try {
+            items.push_back(item);
+        } catch (const std::bad_alloc &) {
+            ++unheld;
+        }
+    }
+    void record(int64_t timeNs, uint32_t levels) override { add({timeNs, levels, Kind::Record}); }
+    void lost(uint64_t records) override { add({int64_t(records), 0, Kind::Lost}); }
+    void lostUncounted() override { add({0, 0, Kind::LostUncounted}); }
 };
 
 void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow)
@@ -33,7 +48,11 @@ void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<
     // A ring's worth of room, its pages touched now: had while the first
     // drains run, they would cost that many page faults then.
     Batch batch;
-    batch.items.resize(valmire::CaptureRingLayout::kSlots);
+    try {
+        batch.items.resize(valmire::CaptureRingLayout::kSlots);
+    } catch (const std::bad_alloc &) {
+        // It grows as it goes; what it cannot hold is counted lost.
+    }
     batch.items.clear();
     // The opening levels are read after writers start recording, and timed
     // before: every record the ring brings is then newer than they are.
@@ -44,12 +63,15 @@ void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<
     {
         const std::lock_guard lock(mutex_);
         trace_.append(openingNs, levelsNow());
+        trace_.coverUntil(openingNs);
     }
     ring_ = &ring;
+    levelsNow_ = levelsNow;
     running_ = true;
     reader_ = std::thread([this, reader, batch = std::move(batch)]() mutable {
         while (running_.load(std::memory_order_relaxed)) {
             drainOnce(reader, batch, false);
+            keepRecording(batch);
             std::this_thread::sleep_for(kDrainEvery);
         }
         ring_->recording.store(0, std::memory_order_relaxed);
@@ -66,11 +88,28 @@ void TraceRecorder::stop()
     ring_ = nullptr;
 }
 
+// Another process may clear the flag writers look at: set it again, and
+// since the writes made meanwhile went unrecorded, say so where it happened
+// and take the pins' levels as they are now.
+void TraceRecorder::keepRecording(Batch &batch)
+{
+    if (ring_->recording.load(std::memory_order_relaxed))
+        return;
+    // Timed before writers see the flag again, read after, as at the start.
+    const int64_t nowNs = valmire::captureClockNs();
+    ring_->recording.store(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    batch.lostUncounted();
+    batch.record(nowNs, levelsNow_());
+}
+
 void TraceRecorder::drainOnce(valmire::CaptureReader &reader, Batch &batch, bool wait)
 {
-    reader.drain(batch, valmire::captureClockNs());
-    if (batch.items.empty())
-        return;
+    const int64_t beforeNs = valmire::captureClockNs();
+    reader.drain(batch, beforeNs);
+    // Every record read was timed before now; any later is a scribble.
+    batch.readByNs = valmire::captureClockNs();
+    batch.coveredNs = beforeNs;
     // While the window reads the trace, the batch waits and the ring goes on
     // being drained: a long paint never makes the ring run over.
     std::unique_lock lock(mutex_, std::defer_lock);
@@ -79,12 +118,22 @@ void TraceRecorder::drainOnce(valmire::CaptureReader &reader, Batch &batch, bool
     else if (!lock.try_lock())
         return;
     for (const Batch::Item &item : batch.items) {
-        if (item.lost)
-            trace_.noteLost(item.lost);
-        else
-            trace_.append(item.timeNs, item.levels);
+        switch (item.kind) {
+        case Batch::Kind::Record:
+            trace_.append(item.timeNs, item.levels, batch.readByNs);
+            break;
+        case Batch::Kind::Lost:
+            trace_.noteLost(uint64_t(item.timeNs));
+            break;
+        case Batch::Kind::LostUncounted:
+            trace_.noteLost(0, false);
+            break;
+        }
     }
+    trace_.noteLost(batch.unheld);
+    trace_.coverUntil(wait ? batch.readByNs : batch.coveredNs);
     batch.items.clear();
+    batch.unheld = 0;
 }
 
 void TraceRecorder::take(int64_t timeNs, uint32_t levels)

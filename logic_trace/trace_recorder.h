@@ -25,7 +25,9 @@ public:
 
     // Records what the ring brings from now on, the trace opening with the
     // levels levelsNow() gives, read once writers record. A trace already
-    // recorded is kept and goes on.
+    // recorded is kept and goes on. Should another process clear the ring's
+    // recording flag, the recorder sets it again, notes that changes may be
+    // missing there, and takes the levels from levelsNow() again.
     void start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow);
     // Stops reading, after taking in what the ring holds.
     void stop();
@@ -45,9 +47,12 @@ private:
     struct Batch;
     void drainOnce(valmire::CaptureReader &reader, Batch &batch, bool wait);
 
+    void keepRecording(Batch &batch);
+
     LogicTrace trace_;
     mutable std::mutex mutex_;
     valmire::CaptureRingLayout *ring_ = nullptr;
+    std::function<uint32_t()> levelsNow_;
     std::thread reader_;
     std::atomic<bool> running_{false};
 };

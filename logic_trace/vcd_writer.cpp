@@ -1,5 +1,6 @@
 #include "vcd_writer.h"
 
+#include "replacing_file.h"
 #include "trace_signals.h"
 
 #include <algorithm>
@@ -16,18 +17,41 @@ char code(std::size_t signal) { return static_cast<char>('!' + signal); }
 
 char level(uint32_t levels, int pin) { return levels & valmire::pinBit(pin) ? '1' : '0'; }
 
+// What the trace could not keep, as it bears on the span [fromNs, toNs].
+void writeLosses(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs)
+{
+    if (trace.forgotten())
+        out << "  Recording began at " << trace.begunNs() << " ns; the " << trace.forgotten()
+            << " oldest changes, up to " << trace.forgottenUntilNs()
+            << " ns, were forgotten (the trace keeps the newest " << trace.capacity()
+            << "): it holds the pins from " << trace.firstNs() << " ns on.\n";
+    if (trace.outOfMemory())
+        out << "  Memory ran out: the trace stopped growing, and the changes after that are counted as lost.\n";
+    uint64_t lostInSpan = 0;
+    bool exact = true;
+    for (const TraceGap &gap : trace.gaps()) {
+        // A gap's changes lie after its first place and before the next change kept.
+        if (gap.afterNs > toNs || trace.gapEndNs(gap) < fromNs)
+            continue;
+        lostInSpan += gap.changes;
+        exact = exact && gap.exact;
+        out << "  " << (gap.exact ? "" : "At least ") << gap.changes << " changes lost ";
+        if (gap.untilNs == gap.afterNs && gap.afterNs >= fromNs)
+            out << "after " << gap.afterNs - fromNs << " ns";
+        else
+            out << "between " << gap.afterNs - fromNs << " ns and " << trace.gapEndNs(gap) - fromNs << " ns";
+        out << (gap.exact ? "" : "; how many more is unknown (another program upset the recording)") << ".\n";
+    }
+    out << "  Changes lost in this span: " << (exact ? "" : "at least ") << lostInSpan << ".\n";
+}
+
 void writeHeader(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs)
 {
     out << "$version lptlab-board $end\n";
     out << "$comment\n  Parallel port pins, from " << fromNs << " ns to " << toNs
         << " ns on the monotonic clock; levels as on the connector (n: active low).\n";
-    uint64_t lostInSpan = 0;
-    for (const TraceGap &gap : trace.gaps())
-        if (gap.afterNs >= fromNs && gap.afterNs <= toNs) {
-            lostInSpan += gap.changes;
-            out << "  " << gap.changes << " changes lost after " << gap.afterNs - fromNs << " ns.\n";
-        }
-    out << "  Changes lost in this span: " << lostInSpan << ".\n$end\n";
+    writeLosses(out, trace, fromNs, toNs);
+    out << "$end\n";
     out << "$timescale 1 ns $end\n$scope module lpt $end\n";
     for (std::size_t i = 0; i < kTraceSignals.size(); ++i)
         out << "$var wire 1 " << code(i) << ' ' << kTraceSignals[i].vcdName << " $end\n";
@@ -36,12 +60,26 @@ void writeHeader(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int
 
 } // namespace
 
+std::string whyNotSavable(const LogicTrace &trace, int64_t fromNs, int64_t toNs)
+{
+    if (trace.empty())
+        return "the trace holds nothing yet";
+    if (toNs < fromNs)
+        return "the span ends before it starts";
+    if (!trace.holds(fromNs))
+        return trace.forgotten() && fromNs < trace.firstNs()
+                   ? "the trace no longer holds the start of that span: it has forgotten what came before "
+                         + std::to_string(trace.firstNs()) + " ns"
+                   : "the trace does not hold the start of that span: it began at " + std::to_string(trace.firstNs()) + " ns";
+    return {};
+}
+
 void writeVcd(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs)
 {
     toNs = std::max(toNs, fromNs);
     writeHeader(out, trace, fromNs, toNs);
     const auto &records = trace.records();
-    std::ptrdiff_t index = trace.indexAt(fromNs);
+    const std::ptrdiff_t index = trace.indexAt(fromNs);
     uint32_t levels = index >= 0 ? records[static_cast<std::size_t>(index)].levels : 0;
     out << "#0\n$dumpvars\n";
     for (std::size_t i = 0; i < kTraceSignals.size(); ++i)
@@ -68,23 +106,30 @@ void writeVcd(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_
 
 void writeVcd(std::ostream &out, const LogicTrace &trace)
 {
-    writeVcd(out, trace, trace.firstNs(), trace.lastNs() + 1);
+    writeVcd(out, trace, trace.firstNs(), trace.endNs());
 }
 
-bool saveVcd(const std::string &path, const LogicTrace &trace, int64_t fromNs, int64_t toNs, std::string &whyNot)
+bool writeVcdFile(const std::string &path, const LogicTrace &trace, int64_t fromNs, int64_t toNs, std::string &whyNot)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        whyNot = std::strerror(errno);
-        return false;
-    }
-    writeVcd(file, trace, fromNs, toNs);
-    file.flush();
-    if (!file) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    errno = 0;
+    if (out)
+        writeVcd(out, trace, fromNs, toNs);
+    out.close();
+    if (!out) {
         whyNot = std::strerror(errno ? errno : EIO);
         return false;
     }
     return true;
+}
+
+bool saveVcd(const std::string &path, const LogicTrace &trace, int64_t fromNs, int64_t toNs, std::string &whyNot)
+{
+    whyNot = whyNotSavable(trace, fromNs, toNs);
+    if (!whyNot.empty())
+        return false;
+    ReplacingFile file;
+    return file.prepare(path, whyNot) && writeVcdFile(file.freshPath(), trace, fromNs, toNs, whyNot) && file.commit(whyNot);
 }
 
 } // namespace logic

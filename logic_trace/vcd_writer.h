@@ -1,7 +1,9 @@
 // Saves a logic trace as a value change dump (IEEE 1364 VCD): timescale
 // 1 ns, one 1-bit wire per signal pin named by its signal, time 0 at the
-// start of the span saved. Changes lost on the way are listed in the
-// header's comment, so a saved file never hides a gap.
+// start of the span saved. Whatever the trace could not keep is said in the
+// header's comment (changes lost, with where, and changes forgotten past
+// its capacity, with until when), so a saved file never hides a gap; a span
+// whose starting levels the trace does not hold is never written.
 #pragma once
 
 #include "logic_trace.h"
@@ -12,16 +14,28 @@
 
 namespace logic {
 
+// Why the span [fromNs, toNs] cannot be saved (in English), or empty when it
+// can: the trace must hold the pins' levels at fromNs.
+std::string whyNotSavable(const LogicTrace &trace, int64_t fromNs, int64_t toNs);
+
 // The span [fromNs, toNs] of the trace: the levels at fromNs, every change
 // after it up to toNs, and a last time stamp at toNs, or 1 ns after a change
 // at toNs (so that every reader, including those that act on a change only
-// when time moves on, sees the last change).
+// when time moves on, sees the last change). Only for a savable span.
 void writeVcd(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs);
 
-// The whole trace, up to 1 ns after its last change.
+// The whole trace, up to its end (when recording stopped or was last known
+// to go on).
 void writeVcd(std::ostream &out, const LogicTrace &trace);
 
-// Writes the span to a file; false with the reason (English) when it cannot.
+// Writes a savable span into the file at path, as it is (a fresh file of
+// one's own); false with the reason (English) when it cannot.
+bool writeVcdFile(const std::string &path, const LogicTrace &trace, int64_t fromNs, int64_t toNs, std::string &whyNot);
+
+// Writes the span to a file, through a file of its own in the same folder
+// renamed into place, so that a failure leaves whatever was at path as it
+// was; false with the reason (English) when it cannot. Only a regular file
+// (or a link to one) is replaced.
 bool saveVcd(const std::string &path, const LogicTrace &trace, int64_t fromNs, int64_t toNs, std::string &whyNot);
 
 } // namespace logic

@@ -40,8 +40,10 @@ struct SharedRing {
 struct Collected : CaptureSink {
     std::vector<std::pair<int64_t, uint32_t>> records;
     uint64_t lostRecords = 0;
+    int uncounted = 0; // times the head went back
     void record(int64_t timeNs, uint32_t levels) override { records.emplace_back(timeNs, levels); }
     void lost(uint64_t count) override { lostRecords += count; }
+    void lostUncounted() override { ++uncounted; }
 };
 
 constexpr int64_t kNow = 1'000'000'000;

@@ -6,11 +6,13 @@
 #include "trace_signals.h"
 #include "vcd_writer.h"
 
+#include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <sstream>
 
 using namespace logic;
@@ -195,6 +197,10 @@ private slots:
     void gtkwaveReadsTheSameEdges();
     void lossesAreWrittenInTheFile();
     void savingWhereNothingCanBeWrittenSaysWhy();
+    void whatASavedSpanSays_data();
+    void whatASavedSpanSays();
+    void lossesPastTheLastPlaceStayInTheirSpan();
+    void aSpanWhoseStartIsNotHeldIsNeverWritten();
 };
 
 void TestLogicTrace::recordsAreCheckedAndLossesCounted_data()
@@ -376,8 +382,85 @@ void TestLogicTrace::savingWhereNothingCanBeWrittenSaysWhy()
     LogicTrace trace;
     trace.append(1, kIdle);
     std::string why;
-    QVERIFY(!saveVcd("/nonexistent-folder/trace.vcd", trace, 0, 10, why));
+    QVERIFY(!saveVcd("/nonexistent-folder/trace.vcd", trace, 1, 10, why));
     QCOMPARE(why, std::string("No such file or directory"));
+}
+
+// A trace of four changes, 100 ns apart from 1000 ns, then what befell it.
+void TestLogicTrace::whatASavedSpanSays_data()
+{
+    QTest::addColumn<QString>("befell");
+    QTest::addColumn<QStringList>("said");   // lines the header holds
+    QTest::addColumn<QString>("lastStamp"); // where the whole trace ends
+
+    QTest::newRow("nothing") << "" << QStringList{"Changes lost in this span: 0."} << "#301";
+    QTest::newRow("recording went on after the last change")
+        << "cover" << QStringList{"from 1000 ns to 5000 ns", "Changes lost in this span: 0."} << "#4000";
+    QTest::newRow("a record stamped INT64_MAX") << "future"
+        << QStringList{"1 changes lost after 300 ns.", "Changes lost in this span: 1."} << "#301";
+    QTest::newRow("an uncounted loss")
+        << "uncounted" << QStringList{"At least 0 changes lost after 300 ns; how many more is unknown", "Changes lost in this span: at least 0."}
+        << "#301";
+    QTest::newRow("the oldest changes forgotten")
+        << "forgotten"
+        << QStringList{"Recording began at 1000 ns; the 2 oldest changes, up to 1100 ns, were forgotten (the trace keeps the newest 2): it holds the pins from 1200 ns on."}
+        << "#101";
+}
+
+void TestLogicTrace::whatASavedSpanSays()
+{
+    QFETCH(QString, befell);
+    QFETCH(QStringList, said);
+    QFETCH(QString, lastStamp);
+    LogicTrace trace(befell == QLatin1String("forgotten") ? 2 : LogicTrace::kDefaultCapacity);
+    for (int i = 0; i < 4; ++i)
+        trace.append(1000 + 100 * i, kIdle ^ (i & 1 ? pinBit(2) : 0), 1300);
+    if (befell == QLatin1String("cover"))
+        trace.coverUntil(5000);
+    if (befell == QLatin1String("future"))
+        QCOMPARE(trace.append(std::numeric_limits<int64_t>::max(), kIdle, 1300), LogicTrace::Taken::Dropped);
+    if (befell == QLatin1String("uncounted"))
+        trace.noteLost(0, false);
+    std::ostringstream out;
+    writeVcd(out, trace);
+    const QString text = QString::fromStdString(out.str());
+    for (const QString &line : said)
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY2(text.trimmed().endsWith(QLatin1Char('\n') + lastStamp), qPrintable(text));
+}
+
+// Past the last place of loss the trace keeps apart, a later loss still
+// counts in the span where it happened.
+void TestLogicTrace::lossesPastTheLastPlaceStayInTheirSpan()
+{
+    LogicTrace trace;
+    const int places = int(LogicTrace::kMaxGaps) + 100;
+    for (int i = 0; i < places; ++i) {
+        trace.append(10 * i, kIdle ^ (i & 1 ? pinBit(2) : 0));
+        trace.noteLost(1);
+    }
+    QCOMPARE(trace.dropped(), uint64_t(places));
+    QVERIFY(trace.gaps().size() <= LogicTrace::kMaxGaps);
+    const int64_t from = 10 * (places - 50), to = 10 * (places - 40);
+    const QString text = vcdText(trace, from, to);
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Changes lost in this span: (\\d+)\\.")).match(text);
+    QVERIFY2(match.hasMatch() && match.captured(1).toInt() >= 10, qPrintable(text.left(600)));
+}
+
+void TestLogicTrace::aSpanWhoseStartIsNotHeldIsNeverWritten()
+{
+    LogicTrace trace(3);
+    for (int i = 0; i < 5; ++i)
+        trace.append(1000 + 100 * i, kIdle ^ (i & 1 ? pinBit(2) : 0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("span.vcd"));
+    std::string why;
+    QVERIFY(!saveVcd(path.toStdString(), trace, 1100, 1400, why));
+    QVERIFY2(why.find("no longer holds") != std::string::npos, why.c_str());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!saveVcd(path.toStdString(), LogicTrace(), 0, 10, why));
+    QVERIFY(saveVcd(path.toStdString(), trace, 1200, 1400, why));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{QStringLiteral("span.vcd")});
 }
 
 QTEST_GUILESS_MAIN(TestLogicTrace)

@@ -81,6 +81,7 @@ private slots:
     void listSaysWhereChangesWereLost();
     void savesTheSpanBetweenTheCursors();
     void aBurstTooDenseForLinesIsDrawnAsBars();
+    void cursorsFollowWhatTheTraceForgets();
 };
 
 void TestTimingDiagram::durations_data()
@@ -312,6 +313,37 @@ void TestTimingDiagram::aBurstTooDenseForLinesIsDrawnAsBars()
     const int rowHeight = 20, top = 4;
     QCOMPARE(image.pixelColor(x, top + rowHeight + rowHeight / 2), QColor(0x00, 0x60, 0x00));
     QVERIFY(image.pixelColor(x, top + 2 * rowHeight + rowHeight / 2) != QColor(0x00, 0x60, 0x00));
+}
+
+// The trace runs over its capacity while the cursors stand on its oldest
+// changes: they are taken away, the window says what it forgot, and a span
+// whose start it no longer holds is not saved.
+void TestTimingDiagram::cursorsFollowWhatTheTraceForgets()
+{
+    Window w;
+    w.diagram.setCursor(TimingDiagram::CursorA, kStart + 1'000);
+    w.diagram.setCursor(TimingDiagram::CursorB, kStart + 13'600);
+    auto *saveSpan = w.window.findChild<QPushButton *>(QStringLiteral("cmdSaveSpan"));
+    QVERIFY(saveSpan->isEnabled());
+    const std::size_t total = logic::LogicTrace::kDefaultCapacity + 10;
+    for (std::size_t i = 0; i < total; ++i)
+        w.link.trace().take(kStart + 3'000'000 + 10 * int64_t(i), kIdle | (i & 1 ? pinBit(4) : 0));
+    QTRY_VERIFY(!w.diagram.cursor(TimingDiagram::CursorA) && !w.diagram.cursor(TimingDiagram::CursorB));
+    QVERIFY(!saveSpan->isEnabled());
+    const QString cursors = w.window.findChild<QLabel *>(QStringLiteral("lblCursors"))->text();
+    QCOMPARE(cursors, QStringLiteral("Cursor A: sin poner. Cursor B: sin poner."));
+    QTRY_VERIFY2(w.window.findChild<QLabel *>(QStringLiteral("lblRecording"))->text().contains(QStringLiteral("Olvidados los 15 más antiguos")),
+                 qPrintable(w.window.findChild<QLabel *>(QStringLiteral("lblRecording"))->text()));
+
+    // A cursor put back on a forgotten moment: nothing is saved.
+    w.diagram.setCursor(TimingDiagram::CursorA, kStart + 1'000);
+    w.diagram.setCursor(TimingDiagram::CursorB, kStart + 3'100'000);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("span.vcd"));
+    QString why;
+    QVERIFY(!w.window.saveTo(path, true, &why));
+    QVERIFY2(why.startsWith(QLatin1String("La traza ya no guarda el comienzo de ese tramo")), qPrintable(why));
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestTimingDiagram)

@@ -4,8 +4,12 @@
 //   r ADDR          ReadData(ADDR), in hex
 //   w ADDR=VALUE    WriteData(ADDR, VALUE)
 //   wait            waits for a line on stdin (the test changes the world meanwhile)
+//   poll            reads 0x379 every few milliseconds until a line comes on
+//                   stdin (so that the library finds a board the test started)
 //   count ADDR=N    WriteData(ADDR, 0), 1, ... N - 1, as fast as it can
 //   spin NS         busy-waits NS nanoseconds (pulses a few hundred ns apart)
+//   limit BYTES     loads the library without calling it, then limits the
+//                   address space to what is mapped now and BYTES more
 // Numbers are C literals (0x378, 888, -12272). Used by the library's tests,
 // which need a fresh process for each environment.
 #include "port_library.h"
@@ -14,6 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+
+#include <poll.h>
+#include <sys/resource.h>
 
 namespace {
 int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text, nullptr, 0)); }
@@ -22,7 +31,7 @@ int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text,
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | count A=N | spin NS | wait]...\n");
+        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | count A=N | spin NS | limit B | wait | poll]...\n");
         return 2;
     }
     PortLibrary port({QString::fromLocal8Bit(argv[1])});
@@ -31,6 +40,17 @@ int main(int argc, char *argv[])
             const char *op = argv[i];
             if (std::strcmp(op, "wait") == 0) {
                 std::fflush(stdout);
+                char line[16];
+                if (!std::fgets(line, sizeof line, stdin))
+                    return 1;
+                --i;
+                continue;
+            }
+            if (std::strcmp(op, "poll") == 0) {
+                std::fflush(stdout);
+                pollfd input{0, POLLIN, 0};
+                while (::poll(&input, 1, 5) == 0)
+                    port.readData(0x379);
                 char line[16];
                 if (!std::fgets(line, sizeof line, stdin))
                     return 1;
@@ -50,6 +70,20 @@ int main(int argc, char *argv[])
                 const long n = std::strtol(sep + 1, nullptr, 0);
                 for (long value = 0; value < n; ++value)
                     port.writeData(address, static_cast<int16_t>(value));
+            } else if (std::strcmp(op, "limit") == 0) {
+                port.load();
+                std::ifstream status("/proc/self/status");
+                std::string line;
+                long long mappedKb = -1;
+                while (std::getline(status, line))
+                    if (line.rfind("VmSize:", 0) == 0)
+                        mappedKb = std::atoll(line.c_str() + 7);
+                const rlim_t room = rlim_t(mappedKb * 1024 + std::atoll(arg));
+                const rlimit limit{room, room};
+                if (mappedKb < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+                    std::perror("valmire_probe: cannot limit the address space");
+                    return 1;
+                }
             } else if (std::strcmp(op, "spin") == 0) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(std::strtol(arg, nullptr, 0));
                 while (std::chrono::steady_clock::now() < until) {

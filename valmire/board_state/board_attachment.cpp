@@ -2,6 +2,7 @@
 
 #include "board_address.h"
 #include "board_region.h"
+#include "pin_levels.h"
 #include "report.h"
 
 #include <cerrno>
@@ -30,6 +31,17 @@ void copyWrites(const BoardLayout &from, BoardLayout &to, int64_t writtenNs)
     to.pins.dataLatch.store(from.pins.dataLatch.load(order), std::memory_order_release);
     to.pins.control.store(from.pins.control.load(order), std::memory_order_release);
     to.lastWriteNs.store(writtenNs, std::memory_order_release);
+}
+
+// The latch and control a program brings to a board change its pins as any
+// write does, so a board recording its trace gets them as a change too.
+void bringWrites(const BoardLayout &from, BoardLayout &board, int64_t writtenNs)
+{
+    copyWrites(from, board, writtenNs);
+    CaptureRingLayout &trace = boardTrace(board);
+    if (trace.recording.load(std::memory_order_relaxed))
+        captureRecord(trace, captureClockNs(), pinLevelWord(board.pins.load()));
+    board.pins.noteWrite();
 }
 
 } // namespace
@@ -131,10 +143,8 @@ void BoardAttachment::attach(int fd, BoardLayout *board, int64_t nowNs)
 {
     // Newest write wins: a program that has written nothing (0) takes the board's.
     const int64_t ownWrite = own_->lastWriteNs.load(std::memory_order_acquire);
-    if (ownWrite > board->lastWriteNs.load(std::memory_order_acquire)) {
-        copyWrites(*own_, *board, ownWrite);
-        board->pins.noteWrite();
-    }
+    if (ownWrite > board->lastWriteNs.load(std::memory_order_acquire))
+        bringWrites(*own_, *board, ownWrite);
     if (!mapBoardRegion(fd, view_)) {
         // The view still maps the port's own memory.
         unmapBoardRegion(board);
@@ -145,10 +155,8 @@ void BoardAttachment::attach(int fd, BoardLayout *board, int64_t nowNs)
     attached_.store(true, std::memory_order_release);
     // A write another thread made to the port's own memory while the view switched.
     const int64_t lateWrite = own_->lastWriteNs.load(std::memory_order_acquire);
-    if (lateWrite != ownWrite && lateWrite > board->lastWriteNs.load(std::memory_order_acquire)) {
-        copyWrites(*own_, *board, lateWrite);
-        board->pins.noteWrite();
-    }
+    if (lateWrite != ownWrite && lateWrite > board->lastWriteNs.load(std::memory_order_acquire))
+        bringWrites(*own_, *board, lateWrite);
     lastRefusal_.clear();
     report_.say(BoardEvent::Attached, "the lab board for " + baseText(base_) + " is attached", nowNs);
 }

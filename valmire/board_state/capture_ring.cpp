@@ -8,7 +8,8 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
     const uint64_t head = ring_.head.load(std::memory_order_acquire);
     if (head - next_ > uint64_t{1} << 62) {
         // The head went back: someone wrote over it. Nothing between can be
-        // trusted or counted; start again from where it now points.
+        // trusted or counted; say so, and start again from where it now points.
+        sink.lostUncounted();
         next_ = head;
         waitingSinceNs_ = -1;
         return 0;

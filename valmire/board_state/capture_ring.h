@@ -79,6 +79,9 @@ public:
     // Records lost here: overwritten before they were read, torn, scribbled
     // on, or never finished by a writer that stopped half-way.
     virtual void lost(uint64_t records) = 0;
+    // An unknown number of records lost here: the ring's head was moved
+    // back by another process, so what lay between cannot be counted.
+    virtual void lostUncounted() = 0;
 
 protected:
     ~CaptureSink() = default;
