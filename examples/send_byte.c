@@ -15,7 +15,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-enum { BUSY_BIT = 0x80, STROBE_BIT = 0x01, TIME_OUT_MS = 1000 };
+enum { TIME_OUT_MS = 1000 };
 
 static void pause_us(long us)
 {
@@ -44,12 +44,13 @@ int main(int argc, char *argv[])
     WriteData(data, (int16_t)byte);
     pause_us(1); /* the data settles before the strobe */
     unsigned before = (uint16_t)ReadData(control);
-    WriteData(control, (int16_t)(before | STROBE_BIT)); /* /STROBE low */
+    /* Control bit 0 is /STROBE inverted (valmire.h, man 3 valmire): 1 makes pin 1 low. */
+    WriteData(control, (int16_t)(before | VALMIRE_CONTROL_STROBE)); /* /STROBE low */
     pause_us(1);
-    WriteData(control, (int16_t)(before & ~STROBE_BIT)); /* /STROBE high again */
+    WriteData(control, (int16_t)(before & ~VALMIRE_CONTROL_STROBE)); /* /STROBE high again */
 
     /* Status bit 7 is BUSY inverted: 0 means the printer is busy. */
-    for (int waited = 0; !(ReadData(status) & BUSY_BIT); waited++) {
+    for (int waited = 0; !(ReadData(status) & VALMIRE_STATUS_BUSY); waited++) {
         if (waited >= TIME_OUT_MS) {
             printf("La impresora sigue ocupada (BUSY) tras %d ms: no se sabe si tomó el dato %02lX.\n", TIME_OUT_MS, byte);
             return 1;

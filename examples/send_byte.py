@@ -14,8 +14,6 @@ import time
 
 import valmire
 
-BUSY_BIT = 0x80
-STROBE_BIT = 0x01
 TIME_OUT = 1.0  # seconds
 
 try:
@@ -32,13 +30,13 @@ if valmire.lpt1_base() == 0:
 port = valmire.Port()
 
 port.data = byte
-before = port.control
-port.control = before | STROBE_BIT   # /STROBE low
-port.control = before & ~STROBE_BIT  # /STROBE high again
+# The pins by name and level: the module undoes the port's inversions
+# (control bit 0 at 1 makes /STROBE low; status bit 7 at 0 means BUSY high).
+port.setDataStrobe(False)  # /STROBE low
+port.setDataStrobe(True)   # /STROBE high again
 
-# Status bit 7 is BUSY inverted: 0 means the printer is busy.
 deadline = time.monotonic() + TIME_OUT
-while not port.status & BUSY_BIT:
+while port.getInBusy():
     if time.monotonic() > deadline:
         print(f"La impresora sigue ocupada (BUSY) tras {TIME_OUT * 1000:.0f} ms: "
               f"no se sabe si tomó el dato {byte:02X}.")

@@ -8,9 +8,17 @@ using namespace valmire;
 
 QString baseText(uint16_t base) { return QStringLiteral("0x") + QString::number(base, 16).toUpper(); }
 
+namespace {
+BoardInputs startingInputs;
+}
+
+void BoardLink::setStartingInputs(const BoardInputs &inputs) { startingInputs = inputs; }
+
 BoardLink::BoardLink(QObject *parent) : QObject(parent)
 {
-    own_.plug.store(static_cast<uint8_t>(SimulatedPlug::LedBoard));
+    own_.plug.store(static_cast<uint8_t>(startingInputs.plug));
+    own_.statusSwitches.store(startingInputs.statusSwitches);
+    own_.dataSwitches.store(startingInputs.dataSwitches);
 }
 
 BoardLink::~BoardLink() { stopWatching(); }

@@ -12,6 +12,14 @@
 #include <atomic>
 #include <memory>
 
+// The board's inputs: what is plugged into the port and the levels of its
+// switches (1 = high; status switches in status-bit positions).
+struct BoardInputs {
+    valmire::SimulatedPlug plug = valmire::SimulatedPlug::LedBoard;
+    uint8_t statusSwitches = valmire::status::kPinMask;
+    uint8_t dataSwitches = 0xFF;
+};
+
 // A base as the board shows it: 0x378, 0xD010.
 QString baseText(uint16_t base);
 
@@ -20,6 +28,10 @@ class BoardLink : public QObject {
 public:
     explicit BoardLink(QObject *parent = nullptr);
     ~BoardLink() override;
+
+    // The inputs every link made from now on starts with (the LED-and-switch
+    // board, every switch high, unless lptlab-board's command line says otherwise).
+    static void setStartingInputs(const BoardInputs &inputs);
 
     // Serves the simulated port at base; false with the reason in Spanish
     // (the English one goes to stderr) when it cannot: the board then works

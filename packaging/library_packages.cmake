@@ -26,6 +26,9 @@ install(FILES
 
 install(FILES ${PROJECT_SOURCE_DIR}/python/valmire/__init__.py
     DESTINATION lib/python3/dist-packages/valmire COMPONENT python)
+# The module's manual page, valmire(7): its pins by name, with an example.
+lptlab_gzip_file(${PROJECT_SOURCE_DIR}/python/valmire.7 ${CMAKE_BINARY_DIR}/man/man7/valmire.7.gz SUBSTITUTE)
+install(FILES ${CMAKE_BINARY_DIR}/man/man7/valmire.7.gz DESTINATION share/man/man7 COMPONENT python)
 
 set(library_control_files
     ${CMAKE_CURRENT_SOURCE_DIR}/libvalmire1/shlibs

@@ -1,5 +1,7 @@
 # The Debian packages the program needs to build and run.
 BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation)
+# What making the Debian packages needs besides (dpkg-shlibdeps finds their dependencies).
+PACKAGING_PACKAGES=(dpkg-dev)
 # What a machine without a display needs to show the program anyway.
 HEADLESS_PACKAGES=(xvfb xauth imagemagick)
 # What the tests need besides: an emulated PC with Linux's own parallel-port

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the four .debs (lptlab, libvalmire1, libvalmire-dev,
-# python3-valmire) and checks them as Debian would: lintian finds no error or
+# python3-valmire) with the README's "Installing" commands, run as written in
+# a fresh copy of the checkout, and checks them as Debian would: lintian finds no error or
 # warning in any, the dependencies, the library's shlibs, symbols and ldconfig
 # trigger, the desktop entry and icon, a manual page for every command. Then
 # installs them (into the machine when run as root and none of them is
-# installed yet, otherwise into a scratch root), renders the manual pages,
+# installed yet, with the README's command; otherwise into a scratch root), renders the manual pages,
 # runs lptlab-portcheck from the PATH, starts the installed program far enough
 # to read its detected addresses through the accessibility bus, builds the C
 # examples with pkg-config and runs them and the Python ones against the
@@ -56,10 +57,26 @@ check() { # description, command...
     if "$@"; then passed=$((passed + 1)); echo "ok: $what"; else failed=$((failed + 1)); echo "FAIL: $what"; fi
 }
 
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
+# The README's "Installing": the indented lines under the heading.
+source_tree=$(realpath "$here/../..")
+mapfile -t install_commands < <(awk '/^## Installing/ {on = 1; next} on && /^    / {print substr($0, 5); found = 1; next}
+                                     on && found {exit}' "$source_tree/README.md")
+check "the README's Installing shows how to build and install the packages (${install_commands[*]})" \
+    test "${#install_commands[@]}" -eq 2
+# A fresh copy of the checkout: what git tracks and the new files it does not ignore, no build folder.
+copy_checkout() {
+    mkdir "$work/checkout"
+    (cd "$source_tree" && git ls-files -co --exclude-standard -z | while IFS= read -r -d '' file; do
+        [ -e "$file" ] && printf '%s\0' "$file"; done | xargs -0 cp --parents -t "$work/checkout")
+}
+check "a fresh copy of the checkout" copy_checkout
+build_as_written() {
+    (cd "$work/checkout" && eval "${install_commands[0]}") >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; return 1; }
+}
+check "the README's first command builds the packages in it" build_as_written
 declare -A debs
 for p in "${packages[@]}"; do
-    debs[$p]=$(ls "$work"/package/"${p}"_*.deb)
+    debs[$p]=$(ls "$work"/checkout/build-deb/"${p}"_*.deb)
 done
 deb=${debs[lptlab]}
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -105,7 +122,9 @@ check "lptlab, lptlab-board and lptlab-portcheck are commands (${commands[*]})" 
 # Only where none of them is on the machine (their configuration files may be).
 if [ "$(id -u)" -eq 0 ] && ! grep -qE ':(installed|half|unpacked|triggers)' <<<"$states_before"; then
     installed=yes
-    check "the packages install" dpkg -i "${debs[@]}"
+    # As written: sudo is the README's way to root, which this already is.
+    check "the packages install with the README's second command" bash -c 'cd "$1" && sudo() { "$@"; } && eval "$2" </dev/null' \
+        _ "$work/checkout" "DEBIAN_FRONTEND=noninteractive ${install_commands[1]}"
     check "dpkg has them installed" test "$(states)" = "$(for p in "${packages[@]}"; do echo -n "$p:installed "; done)"
     root=
 else
@@ -139,8 +158,18 @@ if [ -z "$root" ]; then
 else
     valmire_page=$(MANWIDTH=200 man -l "$work/unpacked/usr/share/man/man3/valmire.3.gz" 2>/dev/null || true)
 fi
-for topic in '^NAME' 'GetLPT1Addr' 'ReadData' 'WriteData' '16-bit signed' 'pkg-config --cflags --libs valmire' 'VALMIRE_PORT' 'lptlab-board' 'adduser STUDENT lp'; do
-    check "man 3 valmire tells of $topic" grep -q -- "$topic" <<<"$valmire_page"
+for topic in '^NAME' 'GetLPT1Addr' 'ReadData' 'WriteData' '16-bit signed' 'pkg-config --cflags --libs valmire' 'VALMIRE_PORT' 'lptlab-board' 'adduser STUDENT lp' \
+    'status +7 +0x80 +11 +BUSY +yes +STATUS_BUSY' 'control +0 +0x01 +1 +/STROBE +yes' '^WHEN NO PORT IS REACHABLE'; do
+    check "man 3 valmire tells of $topic" grep -Eq -- "$topic" <<<"$valmire_page"
+done
+# The Python module's page, in python3-valmire.
+if [ -z "$root" ]; then
+    python_page=$(MANWIDTH=200 man 7 valmire 2>/dev/null || true)
+else
+    python_page=$(MANWIDTH=200 man -l "$work/unpacked/usr/share/man/man7/valmire.7.gz" 2>/dev/null || true)
+fi
+for topic in '^NAME' 'getInBusy\(\)' 'setDataStrobe\(level\)' 'VALMIRE_LIBRARY' '^EXAMPLE'; do
+    check "man 7 valmire tells of $topic" grep -Eq -- "$topic" <<<"$python_page"
 done
 
 portcheck_from_path() {

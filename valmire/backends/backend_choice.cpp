@@ -46,17 +46,6 @@ std::string envOr(const char *name, const char *fallback)
     return (value && *value) ? value : fallback;
 }
 
-// How a setting is named in the lines on stderr; a device is outside text.
-std::string settingName(const PortSetting &setting)
-{
-    for (const PortForm &form : kPortForms) {
-        if (form.kind == setting.kind && form.text.ends_with(':') == !setting.device.empty())
-            return "VALMIRE_PORT=" + (setting.device.empty() ? std::string(form.text)
-                                                             : quoted(std::string(form.text) + setting.device));
-    }
-    return "VALMIRE_PORT";
-}
-
 PortSetting portSetting()
 {
     const std::string text = envOr("VALMIRE_PORT", "auto");
@@ -161,6 +150,16 @@ std::unique_ptr<PortBackend> rawBackend()
 }
 
 } // namespace
+
+std::string settingName(const PortSetting &setting)
+{
+    for (const PortForm &form : kPortForms) {
+        if (form.kind == setting.kind && form.text.ends_with(':') == !setting.device.empty())
+            return "VALMIRE_PORT=" + (setting.device.empty() ? std::string(form.text)
+                                                             : quoted(std::string(form.text) + setting.device));
+    }
+    return "VALMIRE_PORT";
+}
 
 std::optional<uint16_t> parseAddress(const std::string &text)
 {

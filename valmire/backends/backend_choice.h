@@ -29,6 +29,9 @@ struct PortSetting {
 // when it is not one the library understands.
 std::optional<PortSetting> parsePortSetting(std::string_view text, std::string &whyNot);
 
+// How a setting is named in lines for the user: VALMIRE_PORT=ppdev:"/dev/parport0".
+std::string settingName(const PortSetting &setting);
+
 // Builds the backend the environment asks for, saying on stderr which port
 // it is and why, and explaining any value it does not understand (the
 // default is used for it). Never fails: a real port that cannot be used

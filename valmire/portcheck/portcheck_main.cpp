@@ -1,12 +1,14 @@
 // lptlab-portcheck: explains this machine's parallel ports to a lab teacher
 // or student: which ports the kernel knows, whether this user can use each
-// and why not, what the BIOS recorded, and what the library would pick.
-// Exit status 0 when a port can be used.
+// and why not, what the BIOS recorded, and what the library would do with
+// the environment portcheck runs in (and with VALMIRE_PORT=auto, when that
+// differs). Exit status 0 when the library would use a real port.
 #include "backend_choice.h"
 #include "bios_data_area.h"
 #include "lab_board_report.h"
 #include "os_ports.h"
 #include "port_claim.h"
+#include "port_plan.h"
 #include "raw_port.h"
 
 #include <cstdio>
@@ -18,13 +20,14 @@ using namespace valmire;
 int main(int argc, char *argv[])
 {
     if (argc > 1) {
-        std::printf("usage: %s\nExplains the parallel ports of this machine; exit status 0 when one is usable.\n", argv[0]);
+        std::printf("usage: %s\nExplains the parallel ports of this machine, and what the library would do with\n"
+                    "VALMIRE_PORT as set; exit status 0 when it would use a real port.\n", argv[0]);
         return argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help") ? 0 : 2;
     }
 
     const std::vector<OsPort> ports = listOsPorts();
-    std::string firstUsable;
-    std::string whyNone;
+    MachinePorts machine;
+    std::string &whyNone = machine.whyNoneUsable;
     if (ports.empty()) {
         std::printf("No parallel port is known to the kernel (nothing in /proc/sys/dev/parport): "
                     "load the drivers with modprobe parport_pc ppdev; a PCI/PCIe card may need "
@@ -43,10 +46,10 @@ int main(int argc, char *argv[])
             drivers += (drivers.empty() ? "" : ", ") + driver;
         std::printf("    drivers registered on it: %s\n", drivers.empty() ? "none" : drivers.c_str());
         std::string why;
-        if (PortClaim::take(port, why)) {
+        const bool usable = static_cast<bool>(PortClaim::take(port, why));
+        machine.ports.push_back({port, usable ? std::string() : why});
+        if (usable) {
             std::printf("    usable: this user can open and claim it\n");
-            if (firstUsable.empty())
-                firstUsable = port.device;
         } else {
             std::printf("    not usable: %s\n", why.c_str());
             whyNone += (whyNone.empty() ? "" : "; ") + why;
@@ -67,22 +70,41 @@ int main(int argc, char *argv[])
 
     // The simulated port's base as the library reads it (a bad value is the library's to explain).
     const char *simBase = std::getenv("VALMIRE_SIM_BASE");
-    const uint16_t base = simBase && *simBase ? parseAddress(simBase).value_or(0x378) : 0x378;
-    if (base != 0)
-        std::printf("%s\n", describeLabBoard(base).c_str());
+    machine.simBase = simBase && *simBase ? parseAddress(simBase).value_or(0x378) : 0x378;
+    if (machine.simBase != 0)
+        std::printf("%s\n", describeLabBoard(machine.simBase).c_str());
 
-    if (!firstUsable.empty()) {
-        std::printf("VALMIRE_PORT=auto would use ppdev on %s.\n", firstUsable.c_str());
-        return 0;
+    // The setting in force, read as the library reads it.
+    const char *text = std::getenv("VALMIRE_PORT");
+    std::string whyNotSetting;
+    std::optional<PortSetting> setting = parsePortSetting(text && *text ? text : "auto", whyNotSetting);
+    if (!setting) {
+        std::printf("%s: the library uses auto instead.\n", whyNotSetting.c_str());
+        setting = PortSetting{};
     }
-    std::printf("VALMIRE_PORT=auto would use the simulated port: %s.\n", whyNone.c_str());
-    // Direct I/O is the other way to a real port, for root.
-    std::string whyNotRaw;
-    const RawPort raw(whyNotRaw);
-    if (raw.usable())
-        std::printf("VALMIRE_PORT=raw would use %s%s.\n", raw.describe().c_str(),
-                    ports.empty() ? ", as the BIOS recorded it" : "");
-    else
-        std::printf("VALMIRE_PORT=raw would not work: %s.\n", whyNotRaw.c_str());
-    return 1;
+    const PortSetting automatic;
+    // Direct I/O is the other way to a real port, for root: asked for, or
+    // worth knowing about when auto finds no real port.
+    if (setting->kind == PortKind::Raw || !planFor(automatic, machine).real) {
+        const RawPort raw(machine.whyNotRaw);
+        if (raw.usable())
+            machine.raw = raw.describe() + (ports.empty() ? ", as the BIOS recorded it" : "");
+    }
+
+    const PortPlan inForce = planFor(*setting, machine);
+    const PortPlan byAuto = planFor(automatic, machine);
+    if (setting->kind != PortKind::Auto) {
+        std::printf("%s, as set, %s.\n", settingName(*setting).c_str(), inForce.line().c_str());
+        if (byAuto.port != inForce.port)
+            std::printf("VALMIRE_PORT=auto %s.\n", byAuto.line().c_str());
+    } else {
+        std::printf("VALMIRE_PORT=auto %s.\n", byAuto.line().c_str());
+    }
+    if (!byAuto.real && setting->kind != PortKind::Raw) {
+        if (!machine.raw.empty())
+            std::printf("VALMIRE_PORT=raw would use %s.\n", machine.raw.c_str());
+        else
+            std::printf("VALMIRE_PORT=raw would not work: %s.\n", machine.whyNotRaw.c_str());
+    }
+    return inForce.real ? 0 : 1;
 }

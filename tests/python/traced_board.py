@@ -1,0 +1,72 @@
+"""A real lab board without a window (lptlab-board --trace) for a test: in a
+runtime folder of its own, so that only the test's programs meet it; stopped
+with SIGINT, its VCD file read back as each wire's levels in order."""
+import os
+import queue
+import re
+import signal
+import subprocess
+import tempfile
+import threading
+
+
+def read_vcd(path):
+    """Each wire's levels in the file's order, repeats dropped: {"BUSY": "01"}."""
+    names, waves = {}, {}
+    with open(path) as vcd:
+        text = vcd.read()
+    for code, name in re.findall(r"\$var\s+\S+\s+1\s+(\S+)\s+(\S+)(?:\s+\S+)?\s+\$end", text):
+        names[code] = name
+        waves[name] = ""
+    body = text.split("$enddefinitions", 1)[1]
+    for token in body.split():
+        if token[0] in "01xz" and token[1:] in names:
+            wave = waves[names[token[1:]]]
+            if not wave.endswith(token[0]):
+                waves[names[token[1:]]] = wave + token[0]
+    return waves
+
+
+class TracedBoard:
+    """with TracedBoard(BOARD, ["--switch", "BUSY=low"]) as board: run programs
+    with board.env; after the block, board.status, board.stderr, board.waves."""
+
+    def __init__(self, board, options=()):
+        self.command = [board, *options]
+        self.folder = tempfile.TemporaryDirectory()
+        self.vcd = os.path.join(self.folder.name, "trace.vcd")
+        runtime = os.path.join(self.folder.name, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, VALMIRE_PORT="sim")
+        for name in ("VALMIRE_SIM_BASE", "VALMIRE_SIM_PLUG"):
+            self.env.pop(name, None)
+        self.lines = queue.Queue()
+        self.stderr = ""
+
+    def _read_stderr(self):
+        for line in self.process.stderr:
+            self.lines.put(line)
+        self.lines.put(None)
+
+    def __enter__(self):
+        self.process = subprocess.Popen([*self.command, "--trace", self.vcd], env=self.env,
+                                        stderr=subprocess.PIPE, text=True)
+        threading.Thread(target=self._read_stderr, daemon=True).start()
+        # Serving once it says it records; a board that ends first has said why.
+        while True:
+            line = self.lines.get(timeout=60)
+            if line is None:
+                raise RuntimeError(f"the board ended: {self.stderr}")
+            self.stderr += line
+            if "recording the pins" in line:
+                return self
+
+    def __exit__(self, *error):
+        self.process.send_signal(signal.SIGINT)
+        self.status = self.process.wait(timeout=60)
+        while (line := self.lines.get(timeout=60)) is not None:
+            self.stderr += line
+        self.process.stderr.close()
+        self.waves = read_vcd(self.vcd) if os.path.exists(self.vcd) else {}
+        self.folder.cleanup()
+        return False
