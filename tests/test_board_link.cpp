@@ -246,8 +246,9 @@ private:
 };
 
 // Another user's process (nobody's) listening where this user's board would,
-// hanging up on every caller: a child that drops to that user once the
-// address is known, as this user names it.
+// hanging up on every caller. This process binds the address (wherever it
+// names), a child that has become that user listens on it: the peer's
+// credentials a caller sees are those of whoever called listen.
 class ListenerOfAnotherUser {
 public:
     ListenerOfAnotherUser(uid_t uid, gid_t gid)
@@ -256,28 +257,28 @@ public:
         const auto address = boardAddress(0x378, why);
         if (!address)
             qFatal("runtime folder: %s", why.c_str());
+        const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bound < 0 || ::bind(bound, reinterpret_cast<const sockaddr *>(&address->address), address->length) != 0)
+            qFatal("bind: %s", std::strerror(errno));
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0)
             qFatal("pipe");
         child = ::fork();
         if (child == 0) {
             ::close(ready[0]);
-            bool taken = false;
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 _exit(3);
             ::prctl(PR_SET_PDEATHSIG, SIGKILL); // set after setuid, which clears it
-            const int listener = listenOnBoardAddress(*address, 0x378, why, taken);
-            if (listener < 0)
-                _exit(4);
             const char byte = 'L';
-            if (::write(ready[1], &byte, 1) != 1)
-                _exit(5);
+            if (::listen(bound, 16) != 0 || ::write(ready[1], &byte, 1) != 1)
+                _exit(4);
             for (;;) {
-                const int caller = ::accept(listener, nullptr, nullptr);
+                const int caller = ::accept(bound, nullptr, nullptr);
                 if (caller >= 0)
                     ::close(caller);
             }
         }
+        ::close(bound);
         ::close(ready[1]);
         char byte = 0;
         listening = child > 0 && ::read(ready[0], &byte, 1) == 1;
