@@ -17,14 +17,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace valmire;
@@ -240,6 +245,63 @@ private:
     std::thread answering;
 };
 
+// Another user's process (nobody's) listening where this user's board would,
+// hanging up on every caller. This process binds the address (wherever it
+// names), a child that has become that user listens on it: the peer's
+// credentials a caller sees are those of whoever called listen.
+class ListenerOfAnotherUser {
+public:
+    ListenerOfAnotherUser(uid_t uid, gid_t gid)
+    {
+        std::string why;
+        const auto address = boardAddress(0x378, why);
+        if (!address)
+            qFatal("runtime folder: %s", why.c_str());
+        const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bound < 0 || ::bind(bound, reinterpret_cast<const sockaddr *>(&address->address), address->length) != 0)
+            qFatal("bind: %s", std::strerror(errno));
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            qFatal("pipe");
+        child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                _exit(3);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // set after setuid, which clears it
+            const char byte = 'L';
+            if (::listen(bound, 16) != 0 || ::write(ready[1], &byte, 1) != 1)
+                _exit(4);
+            for (;;) {
+                const int caller = ::accept(bound, nullptr, nullptr);
+                if (caller >= 0)
+                    ::close(caller);
+            }
+        }
+        ::close(bound);
+        ::close(ready[1]);
+        char byte = 0;
+        listening = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~ListenerOfAnotherUser()
+    {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    pid_t child = -1;
+    bool listening = false;
+};
+
+// The user nobody, who owns nothing of ours.
+std::pair<uid_t, gid_t> nobody()
+{
+    const passwd *entry = ::getpwnam("nobody");
+    return entry ? std::pair(entry->pw_uid, entry->pw_gid) : std::pair<uid_t, gid_t>(65534, 65534);
+}
+
 // A memfd holding a board's layout as the board writes it, alive as long as
 // the test runs (unless heartbeat says otherwise), with every status switch
 // low: if it were wrongly accepted, status would read 87. heartbeat 0 leaves
@@ -424,6 +486,8 @@ void BoardLinkTest::refusesWhatIsNotOurBoard_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("a pipe") << "pipe" << "what it handed over is not memory";
     QTest::newRow("unsealed memory") << "unsealed" << "its memory is not sealed against shrinking and growing";
+    QTest::newRow("sealed against growing only") << "grow-sealed" << "its memory is not sealed against shrinking and growing";
+    QTest::newRow("seals left open to more") << "seals-open" << "its memory is not sealed against shrinking and growing";
     QTest::newRow("a file on disk") << "file" << "its memory is not sealed against shrinking and growing";
     QTest::newRow("too short") << "short" << QStringLiteral("its memory has the wrong size (10 bytes, expected %1)").arg(kBoardRegionSize);
     QTest::newRow("not allocated") << "unallocated" << "its memory is not allocated";
@@ -435,6 +499,8 @@ void BoardLinkTest::refusesWhatIsNotOurBoard_data()
     QTest::newRow("heartbeat in the future") << "future" << "its heartbeat is not current";
     QTest::newRow("heartbeat INT64_MIN") << "int64-min" << "its heartbeat is not current";
     QTest::newRow("heartbeat of an earlier boot") << "earlier-boot" << "its heartbeat is not current";
+    QTest::newRow("another user's listener")
+        << "other-user" << QStringLiteral("another user's process (uid %1)").arg(nobody().first);
 }
 
 void BoardLinkTest::refusesWhatIsNotOurBoard()
@@ -455,6 +521,12 @@ void BoardLinkTest::refusesWhatIsNotOurBoard()
         handed.pop_back();
     } else if (kind == "unsealed") {
         handed = {boardLikeMemory(page, false)};
+    } else if (kind == "grow-sealed" || kind == "seals-open") {
+        // It could be shrunk under a mapping (SIGBUS), or sealed further
+        // (against the writable mapping the next program makes).
+        handed = {boardLikeMemory(page, false)};
+        const int seals = kind == "grow-sealed" ? F_SEAL_GROW | F_SEAL_SEAL : F_SEAL_SHRINK | F_SEAL_GROW;
+        QCOMPARE(::fcntl(handed[0], F_ADD_SEALS, seals), 0);
     } else if (kind == "file") {
         const QByteArray path = (runtime.path() + QStringLiteral("/board")).toLocal8Bit();
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -479,7 +551,16 @@ void BoardLinkTest::refusesWhatIsNotOurBoard()
     } else if (kind == "earlier-boot") {
         handed = {boardLikeMemory(page, true, INT64_MAX / 2)};
     }
-    Impostor impostor(handed);
+    std::optional<Impostor> impostor;
+    std::optional<ListenerOfAnotherUser> otherUser;
+    if (kind == "other-user") {
+        if (::geteuid() != 0)
+            QSKIP("only root can run a listener as another user");
+        otherUser.emplace(nobody().first, nobody().second);
+        QVERIFY2(otherUser->listening, "the other user's listener did not start");
+    } else {
+        impostor.emplace(handed);
+    }
 
     Probe probe(runtime.path(), words("r 0x379 wait r 0x379 r 0x378"));
     QCOMPARE(probe.line(), QStringLiteral("7F"));

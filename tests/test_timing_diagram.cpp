@@ -72,6 +72,8 @@ private slots:
     void durationsAgainstAResolution_data();
     void durationsAgainstAResolution();
     void cursorsReadTheTimeBetweenTwoEdges();
+    void cursorSnapsWithinItsReach_data();
+    void cursorSnapsWithinItsReach();
     void cursorsByKeyboardFromTheList();
     void zoomKeepsTheMiddleStill();
     void wheelZoomsAroundTheMouseAndShiftWheelPans();
@@ -141,6 +143,28 @@ void TestTimingDiagram::cursorsReadTheTimeBetweenTwoEdges()
     // Away from any edge, a click sets the cursor where it is.
     QTest::mouseClick(&w.diagram, Qt::RightButton, {}, w.at(kStart + 8'000));
     QCOMPARE(w.diagram.cursorSpanNs(), std::optional<int64_t>(8'000 - 13'300));
+}
+
+void TestTimingDiagram::cursorSnapsWithinItsReach_data()
+{
+    QTest::addColumn<int>("pixels"); // from the edge at 1 µs, where the click falls
+    QTest::addColumn<int64_t>("cursor");
+    // A click snaps to an edge up to 8 pixels away, the reach, on either side.
+    QTest::newRow("on the edge") << 0 << kStart + 1'000;
+    QTest::newRow("exactly the reach after") << 8 << kStart + 1'000;
+    QTest::newRow("exactly the reach before") << -8 << kStart + 1'000;
+    QTest::newRow("a pixel beyond the reach") << 9 << kStart + 1'000 + 9 * 50;
+    QTest::newRow("a pixel beyond, before") << -9 << kStart + 1'000 - 9 * 50;
+}
+
+void TestTimingDiagram::cursorSnapsWithinItsReach()
+{
+    QFETCH(int, pixels);
+    QFETCH(int64_t, cursor);
+    Window w;
+    w.diagram.setView(kStart, 50); // the edges nearest the one at 1 µs are 20 and 246 pixels away
+    QTest::mouseClick(&w.diagram, Qt::LeftButton, {}, w.at(kStart + 1'000) + QPoint(pixels, 0));
+    QCOMPARE(w.diagram.cursor(TimingDiagram::CursorA).value_or(-1), cursor);
 }
 
 void TestTimingDiagram::cursorsByKeyboardFromTheList()

@@ -108,6 +108,8 @@ private slots:
     void cleanup();
     void designedSizeIsTheOwnArea_data();
     void designedSizeIsTheOwnArea();
+    void staticCaptionsInTheirPlaces_data();
+    void staticCaptionsInTheirPlaces();
     void everyControlInsideItsFrame();
     void framesCarryTheirCaptionOnTheBorder();
     void boxesHaveWholeBorders();
@@ -163,6 +165,105 @@ void WindowLookTest::designedSizeIsTheOwnArea()
     QWidget *window = options ? static_cast<QWidget *>(dialog()) : window_.get();
     QCOMPARE(window->size() * kTwipsPerPixel, twips);
     QCOMPARE(window->minimumSize(), window->maximumSize()); // fixed
+}
+
+void WindowLookTest::staticCaptionsInTheirPlaces_data()
+{
+    QTest::addColumn<bool>("options");
+    QTest::addColumn<int>("tab");     // the options dialog's page on show; a tab's caption for tbsOptions
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("in");  // the control's container
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips"); // in its container; no size: sized by its text
+    auto row = [](bool options, int tab, const char *name, const char *in, const char *text, QRect twips) {
+        QTest::addRow("%s %s%s", options ? "options" : "main", name,
+                      tab >= 0 && options ? qPrintable(QStringLiteral(" (tab %1)").arg(tab)) : "")
+            << options << tab << name << in << QString::fromUtf8(text) << twips;
+    };
+    const auto at = [](int x, int y) { return QRect(x, y, 0, 0); };
+    row(false, -1, "frmPortMain", "", "Departamento Orvandel", {0, 0, 5970, 4410});
+    row(false, -1, "Label4", "Frame2", "Tamsarel", at(1440, 120));
+    row(false, -1, "Label5", "Frame2", "Práctica3-Velkaro puerto paralelo.", at(1560, 465));
+    row(false, -1, "Frame1", "frmPortMain", "Informacion Puerto LPT :", {45, 1005, 2850, 2535});
+    row(false, -1, "Label2", "Frame1", "Direccion Base", at(195, 240));
+    row(false, -1, "Label1(0)", "Frame1", "LPT 1:", at(240, 495));
+    row(false, -1, "Label3", "Frame1", "Direccion hexadecimal de registros", at(240, 960));
+    row(false, -1, "Label1(1)", "Frame1", "Control:", at(240, 1320));
+    row(false, -1, "Label1(2)", "Frame1", "Estado:", at(240, 1800));
+    row(false, -1, "Frame3", "frmPortMain", "Datos que hay en los puertos :", {3120, 1080, 2835, 2415});
+    row(false, -1, "Label7", "Frame3", "LPT ", at(240, 360));
+    row(false, -1, "Label8", "Frame3", "CONTROL", at(240, 960));
+    row(false, -1, "Label9", "Frame3", "ESTADO", at(240, 1680));
+    row(false, -1, "cmdReadData", "frmPortMain", "&Leer", {120, 3840, 1335, 360});
+    row(false, -1, "CmdWriteData", "frmPortMain", "&Escribir", {1560, 3840, 1335, 360});
+    row(false, -1, "option", "frmPortMain", "Opciones", {3120, 3840, 1095, 375});
+    row(false, -1, "cmdExit", "frmPortMain", "&Salir", {4440, 3840, 1335, 345});
+
+    row(true, -1, "frmOptions", "", "Opciones", {0, 0, 4755, 3540});
+    row(true, 0, "tbsOptions", "frmOptions", "Puerto LPT", {120, 120, 4575, 2775});
+    row(true, 1, "tbsOptions", "frmOptions", "Control ", {120, 120, 4575, 2775});
+    row(true, 2, "tbsOptions", "frmOptions", "Estado", {120, 120, 4575, 2775});
+    row(true, 0, "frameOptions(0)", "frmOptions", "Direccion puerto LPT", {225, 720, 4080, 1800});
+    row(true, 0, "Label1", "frameOptions(0)", "Direccion base LPT1 :", {255, 510, 1620, 285});
+    row(true, 1, "frameOptions(1)", "frmOptions", "BITS puerto control", {225, 480, 4290, 2175});
+    row(true, 1, "Label2", "frameOptions(1)", " BIT#  :        7      6     5     4     3     2     1     0",
+        {225, 270, 3870, 180});
+    row(true, 1, "Label3", "frameOptions(1)", "Descripcion:", {120, 825, 1125, 210});
+    row(true, 1, "Label4", "frameOptions(1)",
+        "5 - BI Direccion  4- IRQ                3- /Select In  2-INIT             1-/Auto Feed  0-/Strobe ",
+        {1260, 825, 1245, 1260});
+    row(true, 2, "frameOptions(2)", "frmOptions", "BITS puerto estado", {225, 480, 4290, 2175});
+    row(true, 2, "Label5", "frameOptions(2)", "BUSY     /ACK      PE      SEL     /ERR     /IRQ", {360, 360, 3360, 225});
+    const int bitLeft[] = {375, 975, 1545, 2085, 2670, 3285};
+    for (int i = 0; i < 6; ++i)
+        row(true, 2, qPrintable(QStringLiteral("Label6(%1)").arg(i)), "frameOptions(2)",
+            qPrintable(QStringLiteral("BIT %1").arg(7 - i)), {bitLeft[i], 630, 450, 225});
+    row(true, 2, "Label7", "frameOptions(2)", "contenido:", {315, 1110, 1065, 225});
+    row(true, -1, "cmdOK", "frmOptions", "OK", {645, 2955, 1095, 375});
+    row(true, -1, "cmdCancel", "frmOptions", "Cancel", {1860, 2955, 1095, 375});
+    row(true, -1, "cmdApply", "frmOptions", "Aplicar", {3075, 2955, 1095, 375});
+}
+
+// Every caption is the program's own text, where the program puts it.
+void WindowLookTest::staticCaptionsInTheirPlaces()
+{
+    QFETCH(bool, options);
+    QFETCH(int, tab);
+    QFETCH(QString, name);
+    QFETCH(QString, in);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    QWidget *window = options ? static_cast<QWidget *>(dialog()) : window_.get();
+    auto *tabs = window->findChild<QTabBar *>("tbsOptions");
+    if (tab >= 0) {
+        tabs->setCurrentIndex(tab == 0 ? 1 : 0); // a change, so that the page is laid out as chosen
+        tabs->setCurrentIndex(tab);
+    }
+    QWidget *control = window->objectName() == name ? window : window->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name + QStringLiteral(" is missing")));
+    QString shown;
+    if (control->isWindow())
+        shown = control->windowTitle();
+    else if (control == tabs)
+        shown = tabs->tabText(tab);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        shown = label->text();
+    else if (auto *frame = qobject_cast<QGroupBox *>(control))
+        shown = frame->title();
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        shown = button->text();
+    QCOMPARE(shown, text);
+    if (control->isWindow()) {
+        QCOMPARE(control->size() * kTwipsPerPixel, twips.size()); // placed by centring
+        return;
+    }
+    QVERIFY(control->isVisibleTo(window));
+    QCOMPARE(control->parentWidget()->objectName(), in);
+    const QRect placed(control->pos() * kTwipsPerPixel, control->size() * kTwipsPerPixel);
+    if (twips.size().isEmpty())
+        QCOMPARE(placed.topLeft(), twips.topLeft());
+    else
+        QCOMPARE(placed, twips);
 }
 
 void WindowLookTest::everyControlInsideItsFrame()

@@ -3,7 +3,8 @@
 # (lptlab-board, offscreen) on the simulated port, and checks each example's
 # exit status and words, and the board's pins, read back through the library
 # by valmire_probe. The send-byte example also runs, without the board, on
-# the loopback plug, where the printer is never busy.
+# the loopback plug, where the printer is never busy, and on a board that
+# records the pins, where each language's /STROBE pulse must carry its byte.
 # Usage: run_examples.sh LIBRARY_DIR PROBE BOARD C_EXAMPLES_DIR PY_EXAMPLES_DIR PYTHON_PATH
 # (LIBRARY_DIR holds libVALMIRE.so.1, C_EXAMPLES_DIR the built C examples.)
 set -euo pipefail
@@ -18,8 +19,9 @@ so=$library/libVALMIRE.so.1
 
 work=$(mktemp -d)
 board_pid=
+tracer=
 cleanup() {
-    if [ -n "$board_pid" ]; then kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null || true; fi
+    for pid in $board_pid $tracer; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -96,6 +98,25 @@ for language in c py; do
     check "$language send_byte on the loopback plug: sent, exit 0 ($status)" \
         eval '[ $status -eq 0 ] && says "Dato 41 enviado por el puerto 378"'
 done
+
+# What a printer would take: a board that records the pins (lptlab-board
+# --trace), in a runtime folder of its own, sees each example's /STROBE
+# pulse with its byte on the data pins. BUSY stays high on it, so each
+# example then times out.
+mkdir -m 0700 "$work/traced"
+XDG_RUNTIME_DIR=$work/traced "$board" --trace "$work/send_byte.vcd" 2>"$work/traced.err" &
+tracer=$!
+for _ in $(seq 300); do grep -q "recording the pins" "$work/traced.err" && break; sleep 0.1; done
+check "the recording board started" grep -q "recording the pins" "$work/traced.err"
+status_c=0; XDG_RUNTIME_DIR=$work/traced example c send_byte 0x48 || status_c=$?
+status_py=0; XDG_RUNTIME_DIR=$work/traced example py send_byte 0x69 || status_py=$?
+kill -TERM $tracer
+status=0; wait $tracer || status=$?
+tracer=
+check "the recording board saved its trace ($status)" eval '[ $status -eq 0 ] && [ -s "$work/send_byte.vcd" ]'
+pulses=$(python3 "$here/strobe_pulses.py" "$work/send_byte.vcd" 2>&1 | paste -sd' ' -) || true
+check "send_byte, C (exit $status_c) then Python (exit $status_py), each strobed its byte: /STROBE pulses with '$pulses'" \
+    test "$status_c $status_py $pulses" = "1 1 48 69"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -7,18 +7,41 @@
 # Leaves the serial console in WORK_DIR/guest.log and what reached the
 # printers in WORK_DIR/lpt1.out and WORK_DIR/card.out.
 
+# Whether everything the emulated PC needs is here; sets emulated_pc_kernel
+# (the kernel's version), or says on stderr what is missing and returns 1.
+check_emulated_pc() {
+    local version modules unreadable="" missing=""
+    emulated_pc_kernel=""
+    for modules in /lib/modules/*/kernel/drivers/char/ppdev.ko; do
+        version=$(basename "$(dirname "$(dirname "$(dirname "$(dirname "$modules")")")")")
+        if [ -r "/boot/vmlinuz-$version" ]; then
+            emulated_pc_kernel=$version
+        elif [ -e "/boot/vmlinuz-$version" ]; then
+            unreadable="/boot/vmlinuz-$version"
+        fi
+    done
+    # (command -v alone would name a file on the PATH that cannot be run.)
+    [ -x "$(command -v qemu-system-x86_64)" ] || missing+=" qemu-system-x86_64 (package qemu-system-x86);"
+    [ -x /bin/busybox ] || missing+=" /bin/busybox (package busybox-static);"
+    [ -x "$(command -v cpio)" ] || missing+=" cpio (package cpio);"
+    if [ -z "$emulated_pc_kernel" ]; then
+        if [ -n "$unreadable" ]; then
+            missing+=" a kernel this user may read ($unreadable is not readable: run as root);"
+        else
+            missing+=" a kernel with parallel-port modules (package linux-image-amd64);"
+        fi
+    fi
+    [ -z "$missing" ] && return 0
+    echo "the emulated PC cannot start, missing:$missing" >&2
+    return 1
+}
+
 boot_emulated_pc() {
     local work=$1 init=$2
     shift 2
-    local kernel_version="" version modules root console program library applet
-    for modules in /lib/modules/*/kernel/drivers/char/ppdev.ko; do
-        version=$(basename "$(dirname "$(dirname "$(dirname "$(dirname "$modules")")")")")
-        [ -r "/boot/vmlinuz-$version" ] && kernel_version=$version
-    done
-    if [ -z "$kernel_version" ]; then
-        echo "no kernel with parallel-port modules (install linux-image-amd64)" >&2
-        return 1
-    fi
+    local kernel_version modules root console program library applet
+    check_emulated_pc || return 1
+    kernel_version=$emulated_pc_kernel
     modules=/lib/modules/$kernel_version/kernel
 
     root=$work/root
@@ -46,6 +69,7 @@ boot_emulated_pc() {
     (cd "$root" && find . | cpio -o -H newc --quiet) | gzip -1 > "$work/initrd.gz"
 
     console=$work/console.log
+    : > "$console" # a qemu that never starts leaves an empty console, not an error
     timeout 150 qemu-system-x86_64 -M pc -accel tcg -m 512 -nodefaults -display none -no-reboot \
         -serial "file:$console" \
         -parallel "file:$work/lpt1.out" \

@@ -13,6 +13,15 @@ here=$(dirname "$(realpath "$0")")
 source "$here/emulated_pc.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Nothing is skipped: only here are direct I/O's port range, portcheck's exit
+# status and the C send-byte example's /STROBE checked, so a machine that
+# runs the suite without qemu or its kernel fails this test.
+if ! check_emulated_pc; then
+    echo "FAIL: the emulated PC cannot run here (scripts/packages.sh lists what the tests need);" \
+         "it is the only check of the library on Linux's own parallel-port drivers, so this test fails, never skips"
+    echo "0 passed, 1 failed"
+    exit 1
+fi
 boot_emulated_pc "$work" "$here/guest_init.sh" "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck} "$examples/send_byte"
 cp "$work/guest.log" "${LPTLAB_GUEST_LOG:-/dev/null}" 2>/dev/null || true
 
@@ -58,6 +67,11 @@ expect control_bits "D5 D5 DA DA DC DC (exit 0)"
 # the latched byte.
 expect direction "FC FC FF DC DC 3C (exit 0)"
 expect no_register "FF FF FF FF 11 (exit 0)"
+# Writing the status register changes nothing: data and control read back
+# from the hardware as they were, through ppdev (whose claim sets bit 4, the
+# interrupt enable) and by direct I/O.
+expect status_write_ppdev "3C DC 3C DC 3C DC (exit 0)"
+expect status_write_raw "3C CC 3C CC 3C CC (exit 0)"
 check "strobe_prints: the emulated printer received OK" grep -q '^OK$' <(cat "$work/lpt1.out"; echo)
 # Direct I/O: every control bit as written, interrupt enable (bit 4) included.
 read -r b d1 d2 r1 r2 c1 c2 e1 e2 rest <<<"$(result raw)"
