@@ -25,21 +25,22 @@ struct TraceRecorder::Batch final : valmire::CaptureSink {
         Kind kind;
     };
     std::vector<Item> items;
-    uint64_t unheld = 0;     // records and losses no room was left for, after every item
-    int64_t readByNs = 0;    // every record drained was written before this
-    int64_t coveredNs = 0;   // the ring was read up to its head as it was then
+    uint64_t unheld = 0;   // changes no room was left for, counted lost after every item
+    int64_t readByNs = 0;  // every record drained was written before this
+    int64_t coveredNs = 0; // the ring was read up to its head as it was then
 
-    void add(const Item &item)
+    // Adds an item that stands for `changes` changes.
+    void add(const Item &item, uint64_t changes)
     {
         try {
             items.push_back(item);
         } catch (const std::bad_alloc &) {
-            ++unheld;
+            unheld += changes;
         }
     }
-    void record(int64_t timeNs, uint32_t levels) override { add({timeNs, levels, Kind::Record}); }
-    void lost(uint64_t records) override { add({int64_t(records), 0, Kind::Lost}); }
-    void lostUncounted() override { add({0, 0, Kind::LostUncounted}); }
+    void record(int64_t timeNs, uint32_t levels) override { add({timeNs, levels, Kind::Record}, 1); }
+    void lost(uint64_t records) override { add({int64_t(records), 0, Kind::Lost}, records); }
+    void lostUncounted() override { add({0, 0, Kind::LostUncounted}, 0); }
 };
 
 void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow)
