@@ -297,6 +297,7 @@ int receiveDescriptor(int socket, int waitMs, bool &pending, std::string &why)
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     const ssize_t got = ::recvmsg(socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    const int readError = errno; // before the closes below
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
         pending = true;
         return -1;
@@ -320,7 +321,6 @@ int receiveDescriptor(int socket, int waitMs, bool &pending, std::string &why)
                 ::close(fd);
         }
     }
-    const int readError = errno;
     // Cut short: more came than there is room for, or a descriptor could not be taken.
     const bool truncated = got > 0 && (message.msg_flags & MSG_CTRUNC);
     if (got > 0 && count == 1 && !truncated)
