@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -27,6 +28,7 @@
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,6 +38,8 @@ using namespace valmire;
 using namespace std::chrono_literals;
 
 namespace {
+
+QString lastLine(const QString &text) { return text.trimmed().section(QLatin1Char('\n'), -1); }
 
 QStringList words(const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
@@ -86,12 +90,16 @@ QProcessEnvironment childEnvironment(const QString &runtimeDir)
 // A null runtimeDir leaves XDG_RUNTIME_DIR unset.
 class Probe {
 public:
-    Probe(const QString &runtimeDir, const QStringList &operations, const QStringList &environment = {})
+    // inChild runs in the probe's process before it starts (to set a limit, say).
+    Probe(const QString &runtimeDir, const QStringList &operations, const QStringList &environment = {},
+          const std::function<void()> &inChild = {})
     {
         QProcessEnvironment env = childEnvironment(runtimeDir);
         for (const QString &setting : environment)
             env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(env);
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.start(QStringLiteral(VALMIRE_PROBE), QStringList{QStringLiteral(LPTLAB_LIBRARY_DIR)} + operations);
     }
     ~Probe()
@@ -202,12 +210,13 @@ public:
         std::string why;
         bool taken = false;
         const auto address = boardAddress(0x378, why);
-        listener = address ? listenOnBoardAddress(*address, 0x378, why, taken) : -1;
-        if (listener < 0)
+        if (address)
+            listener = listenOnBoardAddress(*address, why, taken);
+        if (!listener)
             qFatal("impostor: %s", why.c_str());
         answering = std::thread([this] {
             for (;;) {
-                const int caller = ::accept(listener, nullptr, nullptr);
+                const int caller = ::accept(listener->fileSocket(), nullptr, nullptr);
                 if (caller < 0)
                     return;
                 if (!fds.empty()) {
@@ -232,16 +241,15 @@ public:
     }
     ~Impostor()
     {
-        ::shutdown(listener, SHUT_RDWR);
+        ::shutdown(listener->fileSocket(), SHUT_RDWR);
         answering.join();
-        ::close(listener);
         for (int fd : fds)
             ::close(fd);
     }
 
 private:
     std::vector<int> fds;
-    int listener;
+    std::unique_ptr<BoardListener> listener;
     std::thread answering;
 };
 
@@ -258,7 +266,7 @@ public:
         if (!address)
             qFatal("runtime folder: %s", why.c_str());
         const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (bound < 0 || ::bind(bound, reinterpret_cast<const sockaddr *>(&address->address), address->length) != 0)
+        if (bound < 0 || ::bind(bound, reinterpret_cast<const sockaddr *>(&address->abstract), address->abstractLength) != 0)
             qFatal("bind: %s", std::strerror(errno));
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -302,6 +310,14 @@ std::pair<uid_t, gid_t> nobody()
     return entry ? std::pair(entry->pw_uid, entry->pw_gid) : std::pair<uid_t, gid_t>(65534, 65534);
 }
 
+// Allocates and writes [from, from + size) of fd, as the board does its memory.
+void writeEveryPage(int fd, std::size_t from, std::size_t size)
+{
+    const std::vector<char> zeros(size);
+    if (::pwrite(fd, zeros.data(), size, static_cast<off_t>(from)) != static_cast<ssize_t>(size))
+        qFatal("pwrite");
+}
+
 // A memfd holding a board's layout as the board writes it, alive as long as
 // the test runs (unless heartbeat says otherwise), with every status switch
 // low: if it were wrongly accepted, status would read 87. heartbeat 0 leaves
@@ -313,8 +329,7 @@ int boardLikeMemory(std::size_t size, bool sealed, int64_t heartbeat = INT64_MAX
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0)
         qFatal("memfd");
     if (size >= sizeof(BoardLayout) && heartbeat != 0) {
-        if (::posix_fallocate(fd, 0, static_cast<off_t>(size)) != 0) // every page, as the board does
-            qFatal("fallocate");
+        writeEveryPage(fd, 0, size); // as the board does
         BoardLayout layout{};
         std::memcpy(layout.magic, magic, sizeof layout.magic);
         layout.version = version;
@@ -354,6 +369,11 @@ private slots:
     void signalsEndTheBoardCleanly();
     void oneBoardPerBase();
     void aFlappingBoardIsReportedSparingly();
+    void aHeldLineIsSaidWhenTheProgramEnds();
+    void theLimitOnOpenFilesIsNamed_data();
+    void theLimitOnOpenFilesIsNamed();
+    void anotherUserCannotStopTheBoard_data();
+    void anotherUserCannotStopTheBoard();
     void portcheckSaysWhetherABoardIsAttached();
     void realBoardKilledOrFrozen_data();
     void realBoardKilledOrFrozen();
@@ -491,6 +511,8 @@ void BoardLinkTest::refusesWhatIsNotOurBoard_data()
     QTest::newRow("a file on disk") << "file" << "its memory is not sealed against shrinking and growing";
     QTest::newRow("too short") << "short" << QStringLiteral("its memory has the wrong size (10 bytes, expected %1)").arg(kBoardRegionSize);
     QTest::newRow("not allocated") << "unallocated" << "its memory is not allocated";
+    // As many pages as the board's, but past the part a program uses.
+    QTest::newRow("allocated past what is used") << "sparse" << "its memory is not allocated";
     QTest::newRow("wrong magic") << "magic" << "it is not a lab board (wrong magic)";
     QTest::newRow("wrong version") << "version" << "it has version 3, expected 2";
     QTest::newRow("wrong base") << "base" << "it is for base 0x278";
@@ -531,6 +553,18 @@ void BoardLinkTest::refusesWhatIsNotOurBoard()
         const QByteArray path = (runtime.path() + QStringLiteral("/board")).toLocal8Bit();
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(fd >= 0 && ::ftruncate(fd, page) == 0);
+        handed = {fd};
+    } else if (kind == "sparse") {
+        const int fd = boardLikeMemory(2 * page, false, 0);
+        writeEveryPage(fd, page, page);
+        BoardLayout layout{};
+        std::memcpy(layout.magic, kBoardMagic, sizeof layout.magic);
+        layout.version = kBoardVersion;
+        layout.size = sizeof(BoardLayout);
+        layout.base = 0x378;
+        layout.heartbeatNs = monotonicNs();
+        QCOMPARE(::pwrite(fd, &layout, sizeof layout, 0), ssize_t(sizeof layout));
+        QCOMPARE(::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), 0);
         handed = {fd};
     } else if (kind == "short") {
         handed = {boardLikeMemory(10, true)};
@@ -819,15 +853,201 @@ void BoardLinkTest::aFlappingBoardIsReportedSparingly()
     QString err = probe.err();
     QCOMPARE(err.count(QStringLiteral("0x378 is attached")), 1);
     QCOMPARE(err.count(QStringLiteral("has stopped")), 1);
-    // Ten seconds after the first, the next line says how many were left out.
-    QTest::qWait(10100 - int(since.elapsed()));
+    // A board that stays: its line is held back too, and the last line still says "has stopped".
     BoardFixture board(runtime.path());
     board.pins().statusSwitches = 0x00;
     probe.proceed();
     QVERIFY(readUntil(QStringLiteral("87")));
-    err = probe.err();
-    QVERIFY2(err.contains(QStringLiteral("is attached (%1 more like this left out in the 10 s before)").arg(flaps - 1)),
+    QVERIFY2(since.elapsed() < 9500, "too slow to show the limit");
+    // Ten seconds after the first, the next access says the held line, with
+    // how many were left out: the last line tells that a board is attached.
+    QTest::qWait(10100 - int(since.elapsed()));
+    probe.proceed();
+    QCOMPARE(probe.line(), QStringLiteral("87"));
+    const QString held = QStringLiteral("VALMIRE: the lab board for 0x378 is attached (%1 more like this left out in the 10 s before)")
+                             .arg(flaps - 1);
+    QTRY_VERIFY2(probe.err().contains(held), qPrintable(probe.err()));
+    QCOMPARE(lastLine(probe.err()), held);
+}
+
+void BoardLinkTest::theLimitOnOpenFilesIsNamed_data()
+{
+    QTest::addColumn<int>("limit"); // on the probe's open files
+    QTest::addColumn<QString>("said");
+    // 0-2 are stdin, stdout and stderr; the port's own memory takes 3.
+    QTest::newRow("no descriptor for the runtime folder") << 4 << "cannot look for a lab board: the limit on open files is reached";
+    QTest::newRow("no descriptor for the board's memory")
+        << 5 << "looking for the lab board for 0x378: cannot take what it handed over: the limit on open files is reached";
+    QTest::newRow("enough to attach") << 6 << "the lab board for 0x378 is attached";
+}
+
+void BoardLinkTest::theLimitOnOpenFilesIsNamed()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, said);
+    const bool attaches = said.endsWith(QStringLiteral("attached"));
+#if defined(__SANITIZE_ADDRESS__)
+    // UBSan checks memory through a pipe of its own: without a descriptor for it, it takes the port for an invalid object.
+    if (!attaches)
+        QSKIP("the sanitizers' runtime needs descriptors of its own at this limit");
+#endif
+    QTemporaryDir runtime;
+    useRuntime(runtime.path());
+    RealBoard board(runtime.path());
+    QVERIFY(board.answers());
+    Probe probe(runtime.path(), words("r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"}, [limit] {
+        // Only stdin, stdout and stderr are handed on: not what a test runner left open.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (const int flags = ::fcntl(fd, F_GETFD); flags >= 0 && !(flags & FD_CLOEXEC))
+                ::close(fd);
+        const rlimit files{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    });
+    const QString status = attaches ? QStringLiteral("7F") : QStringLiteral("F7");
+    QCOMPARE(probe.line(), status);
+    std::this_thread::sleep_for(600ms); // a few more looks, but the reason is said once
+    probe.proceed();
+    QCOMPARE(probe.rest(), status);
+    QVERIFY(probe.endedWell());
+    const QString err = probe.err();
+    QCOMPARE(err.count(QStringLiteral("VALMIRE: ") + said), 1);
+    // Neither the runtime folder nor the board is blamed for the program's own limit.
+    QVERIFY2(!err.contains(QStringLiteral("XDG_RUNTIME_DIR")) && !err.contains(QStringLiteral("ignoring what answers")),
              qPrintable(err));
+    QVERIFY(board.endsCleanlyOn(SIGTERM));
+}
+
+void BoardLinkTest::aHeldLineIsSaidWhenTheProgramEnds()
+{
+    QTemporaryDir runtime;
+    Probe probe(runtime.path(), words("r 0x379 wait r 0x379 wait r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
+    QCOMPARE(probe.line(), QStringLiteral("F7"));
+    auto first = std::make_unique<BoardFixture>(runtime.path());
+    first->pins().statusSwitches = 0x00;
+    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
+    probe.proceed();
+    QCOMPARE(probe.line(), QStringLiteral("87"));
+    first.reset();
+    probe.proceed();
+    QCOMPARE(probe.line(), QStringLiteral("F7"));
+    // Attached again within ten seconds: held back, until the program ends.
+    BoardFixture second(runtime.path());
+    second.pins().statusSwitches = 0x00;
+    std::this_thread::sleep_for(300ms);
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("87"));
+    QVERIFY(probe.endedWell());
+    const QString err = probe.err();
+    QCOMPARE(err.count(QStringLiteral("0x378 is attached")), 2);
+    QCOMPARE(lastLine(err), QStringLiteral("VALMIRE: the lab board for 0x378 is attached"));
+}
+
+// A process of another user (nobody), started by forking this one: it does
+// to the board's address what it can, says what it did on a pipe, and lives
+// until the test ends. Null when this machine does not let this test run a
+// process as another user; why says so.
+class OtherUser {
+public:
+    static std::unique_ptr<OtherUser> start(const QString &runtimeDir, QString &why)
+    {
+        if (::geteuid() != 0) {
+            why = QStringLiteral("only root can run a process as another user here");
+            return nullptr;
+        }
+        std::string whyNone;
+        const auto address = boardAddress(0x378, whyNone);
+        if (!address)
+            qFatal("address: %s", whyNone.c_str());
+        // Everything the child uses is made before the fork: it only makes system calls.
+        const QByteArray lockPath = (runtimeDir + QLatin1Char('/') + QString::fromStdString(address->lockName)).toLocal8Bit();
+        const QByteArray socketPath = (runtimeDir + QLatin1Char('/') + QString::fromStdString(address->socketName)).toLocal8Bit();
+        int report[2], hold[2];
+        if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+            qFatal("pipe");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            ::close(hold[1]); // the test's end closes the only other one
+            const gid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+                ::write(report[1], "no", 2);
+                ::_exit(1);
+            }
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL); // after setuid, which clears it
+            // The name in the abstract namespace, taken first.
+            const int squat = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool bound = ::bind(squat, reinterpret_cast<const sockaddr *>(&address->abstract), address->abstractLength) == 0
+                            && ::listen(squat, 16) == 0;
+            // The files in the runtime folder: the folder is closed to it.
+            const bool madeFiles = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0666) >= 0
+                                || ::mknod(socketPath.constData(), S_IFSOCK | 0666, 0) == 0;
+            ::write(report[1], bound && !madeFiles ? "ok" : "??", 2);
+            char byte;
+            ::read(hold[0], &byte, 1); // until the test ends
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(hold[0]);
+        std::unique_ptr<OtherUser> other(new OtherUser(pid, hold[1]));
+        char answer[2] = {};
+        const bool read = ::read(report[0], answer, 2) == 2;
+        ::close(report[0]);
+        if (read && std::memcmp(answer, "no", 2) == 0) {
+            why = QStringLiteral("this machine does not let the test run a process as nobody");
+            return nullptr;
+        }
+        if (!read || std::memcmp(answer, "ok", 2) != 0)
+            qFatal("the other user's process could not take the board's name, or could make files in the runtime folder");
+        return other;
+    }
+    ~OtherUser()
+    {
+        ::close(hold_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    OtherUser(pid_t pid, int hold) : pid_(pid), hold_(hold) {}
+    pid_t pid_;
+    int hold_;
+};
+
+void BoardLinkTest::anotherUserCannotStopTheBoard_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("before the board starts") << "first";
+    // The board killed leaves its socket and lock files; another user takes the name before it starts again.
+    QTest::newRow("after a board was killed") << "after-kill";
+}
+
+void BoardLinkTest::anotherUserCannotStopTheBoard()
+{
+    QFETCH(QString, how);
+    QTemporaryDir runtime;
+    useRuntime(runtime.path());
+    if (how == "after-kill") {
+        RealBoard killed(runtime.path());
+        QVERIFY(killed.answers());
+        killed.signal(SIGKILL);
+        QVERIFY(killed.process.waitForFinished(20000));
+    }
+    QString whyNot;
+    const std::unique_ptr<OtherUser> other = OtherUser::start(runtime.path(), whyNot);
+    if (!other)
+        QSKIP(qPrintable(whyNot));
+    RealBoard board(runtime.path());
+    QVERIFY(board.answers());
+    Probe probe(runtime.path(), words("r 0x379 w 0x378=0x3C"), {"VALMIRE_SIM_PLUG=loopback"});
+    QCOMPARE(probe.rest(), QStringLiteral("7F")); // the board's switches, not the loopback plug
+    QVERIFY(probe.endedWell());
+    QVERIFY2(probe.err().contains(QStringLiteral("0x378 is attached")), qPrintable(probe.err()));
+    HandedMemory memory;
+    QVERIFY(memory.layout);
+    QCOMPARE(int(memory.layout->pins.dataLatch), 0x3C);
+    QVERIFY(board.endsCleanlyOn(SIGTERM));
+    QVERIFY2(!board.err().contains(QStringLiteral("another user")), qPrintable(board.err()));
+    // What it left behind does not look alive.
+    QVERIFY(!boardAnswers(0x378));
 }
 
 void BoardLinkTest::portcheckSaysWhetherABoardIsAttached()

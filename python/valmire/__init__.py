@@ -152,9 +152,12 @@ class Library:
     functions and Port use one Library of their own unless given one."""
 
     def __init__(self, library=None):
-        path = library or os.environ.get("VALMIRE_LIBRARY") or _system_library()
+        # Only None means "the default": "" or 0 is a mistake, not a wish for the system's copy.
+        path = library if library is not None else os.environ.get("VALMIRE_LIBRARY") or _system_library()
         if not isinstance(path, str):
             raise TypeError(f"library must be a path, not {type(path).__name__}")
+        if not path:
+            raise ValueError("library must be an absolute path, not an empty string")
         if not os.path.isabs(path):
             # A relative path would load whatever the working directory holds.
             raise ValueError(f"library must be an absolute path, not {path!r}")
@@ -163,6 +166,9 @@ class Library:
         except OSError as error:
             raise OSError(f"cannot load the port-access library {path}: {error}") from None
         self.path = path
+        for name in ("GetLPT1Addr", "ReadData", "WriteData"):
+            if not hasattr(self._lib, name):
+                raise OSError(f"{path} is not the port-access library: it has no function {name}")
         short = ctypes.c_int16
         self._lib.GetLPT1Addr.argtypes = [short, short]
         self._lib.GetLPT1Addr.restype = short

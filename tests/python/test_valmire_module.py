@@ -3,7 +3,7 @@ the call-recording fake library (nothing wrong may reach it), and the module
 against the real library on the simulated port, one process per environment
 (the library reads its environment once).
 
-Usage: test_valmire_module.py REAL_LIBRARY FAKE_CALL_LOG_LIBRARY
+Usage: test_valmire_module.py REAL_LIBRARY FAKE_CALL_LOG_LIBRARY FAKE_WITHOUT_READ_DATA_LIBRARY
 (with the module's folder on PYTHONPATH)."""
 import ctypes
 import os
@@ -14,7 +14,7 @@ import unittest
 
 import valmire
 
-REAL, FAKE = (os.path.abspath(path) for path in sys.argv[1:3])
+REAL, FAKE, WITHOUT_READ_DATA = (os.path.abspath(path) for path in sys.argv[1:4])
 
 
 class OnTheFake(unittest.TestCase):
@@ -53,6 +53,12 @@ class OnTheFake(unittest.TestCase):
             (lambda: valmire.Library("libVALMIRE.so.1"), ValueError, "must be an absolute path"),
             (lambda: valmire.Library(b"/usr/lib/libVALMIRE.so.1"), TypeError, "must be a path"),
             (lambda: valmire.Library("/nonexistent/libVALMIRE.so.1"), OSError, "cannot load the port-access library"),
+            # Never the system's copy in place of what was asked for.
+            (lambda: valmire.Library(""), ValueError, "library must be an absolute path, not an empty string"),
+            (lambda: valmire.Library(0), TypeError, "library must be a path, not int"),
+            (lambda: valmire.Port(0x378, ""), ValueError, "not an empty string"),
+            (lambda: valmire.Library(WITHOUT_READ_DATA), OSError,
+             WITHOUT_READ_DATA + " is not the port-access library: it has no function ReadData"),
         ]
         for call, error, words in cases:
             with self.subTest(words=words, error=error.__name__):

@@ -66,6 +66,8 @@ BoardAttachment::BoardAttachment(uint16_t base, SimulatedPlug plug) : base_(base
 
 BoardAttachment::~BoardAttachment()
 {
+    // The program ends: what was held back is said now, or never.
+    report_.sayAllHeld();
     if (calling_ >= 0)
         ::close(calling_);
     unmapBoardRegion(board_);
@@ -107,10 +109,7 @@ void BoardAttachment::lookForBoard(int64_t nowNs)
             if (why.empty())
                 lastRefusal_.clear(); // no board: the next refusal is news
             else
-                refuse(address ? "ignoring what answers for the lab board for " + baseText(base_) + ": " + why
-                                     + "; nothing is attached"
-                               : why,
-                       nowNs);
+                refuse(address ? aboutTheBoard(why) : why, nowNs);
             firstLook_ = false;
             return;
         }
@@ -132,8 +131,7 @@ void BoardAttachment::lookForBoard(int64_t nowNs)
         attach(fd, board, nowNs);
     } else {
         unmapBoardRegion(board);
-        refuse("ignoring what answers for the lab board for " + baseText(base_) + ": " + why + "; nothing is attached",
-               nowNs);
+        refuse(aboutTheBoard(why), nowNs);
     }
     if (fd >= 0)
         ::close(fd);
@@ -179,6 +177,20 @@ void BoardAttachment::fallBack(int64_t nowNs)
     nextScanNs_.store(nowNs + kRescanNs, std::memory_order_relaxed);
     report_.say(BoardEvent::Stopped, "the lab board for " + baseText(base_) + " has stopped; nothing is attached now",
                 nowNs);
+}
+
+void BoardAttachment::sayDueLines(int64_t nowNs)
+{
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (lock)
+        report_.sayDue(nowNs); // else at the next access
+}
+
+std::string BoardAttachment::aboutTheBoard(const std::string &why) const
+{
+    // This program's own failure is not blamed on whatever answers.
+    return (isOwnFailure(why) ? "looking for the lab board for " : "ignoring what answers for the lab board for ")
+         + baseText(base_) + ": " + why + "; nothing is attached";
 }
 
 void BoardAttachment::refuse(const std::string &why, int64_t nowNs)

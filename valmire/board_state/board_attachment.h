@@ -47,6 +47,8 @@ public:
         if (!attached_.load(std::memory_order_acquire)
             || !heartbeatIsCurrent(view_->heartbeatNs.load(std::memory_order_acquire), nowNs))
             slowPath(nowNs);
+        if (nowNs >= report_.nextDueNs())
+            sayDueLines(nowNs);
         return *view_;
     }
 
@@ -65,6 +67,10 @@ private:
     void attach(int fd, BoardLayout *board, int64_t nowNs);
     void fallBack(int64_t nowNs);
     void refuse(const std::string &why, int64_t nowNs);
+    // The line for a board that cannot be attached, for why.
+    std::string aboutTheBoard(const std::string &why) const;
+    // Says the lines held back whose time has come, so that the last one tells how things stand.
+    void sayDueLines(int64_t nowNs);
 
     const uint16_t base_;
     BoardLayout *view_ = nullptr; // fixed for the attachment's life

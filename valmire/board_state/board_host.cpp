@@ -1,6 +1,7 @@
 #include "board_host.h"
 
 #include "board_region.h"
+#include "report.h"
 
 #include <cerrno>
 #include <chrono>
@@ -25,25 +26,24 @@ std::unique_ptr<BoardHost> BoardHost::create(uint16_t base, std::string &whyNot,
     if (!address)
         return nullptr;
     bool taken = false;
-    const int listenFd = listenOnBoardAddress(*address, base, whyNot, taken);
+    std::unique_ptr<BoardListener> listener = listenOnBoardAddress(*address, whyNot, taken);
     if (anotherBoard)
         *anotherBoard = taken;
-    if (listenFd < 0)
+    if (!listener)
         return nullptr;
     const int regionFd = createBoardRegion(base, RegionUse::Board, whyNot);
     BoardLayout *layout = regionFd >= 0 ? mapBoardRegion(regionFd) : nullptr;
     const int stopFd = layout ? ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK) : -1;
     if (stopFd < 0) {
         if (layout)
-            whyNot = std::string("cannot make an event: ") + std::strerror(errno);
+            whyNot = "cannot make an event: " + errorText(errno);
         unmapBoardRegion(layout);
         if (regionFd >= 0)
             ::close(regionFd);
-        ::close(listenFd);
         return nullptr;
     }
     layout->pins.plug.store(static_cast<uint8_t>(SimulatedPlug::LedBoard));
-    std::unique_ptr<BoardHost> host(new BoardHost(base, regionFd, layout, listenFd, stopFd));
+    std::unique_ptr<BoardHost> host(new BoardHost(base, regionFd, layout, std::move(listener), stopFd));
     host->beat();
     return host;
 }
@@ -52,7 +52,7 @@ BoardHost::~BoardHost()
 {
     stop();
     layout_->heartbeatNs.store(0, std::memory_order_release);
-    ::close(listenFd_);
+    listener_.reset();
     ::close(stopFd_);
     unmapBoardRegion(layout_);
     ::close(regionFd_);
@@ -93,15 +93,19 @@ void BoardHost::stop()
 void BoardHost::answerPrograms()
 {
     for (;;) {
-        pollfd ready[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        if (::poll(ready, 2, -1) < 0) {
+        // A negative descriptor (no abstract name) is left out by poll.
+        pollfd ready[3] = {{stopFd_, POLLIN, 0},
+                           {listener_->fileSocket(), POLLIN, 0},
+                           {listener_->abstractSocket(), POLLIN, 0}};
+        if (::poll(ready, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (ready[1].revents)
+        if (ready[0].revents)
             return;
-        const int caller = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int listening = ready[1].revents ? ready[1].fd : ready[2].fd;
+        const int caller = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (caller < 0) {
             // Out of descriptors, say: the caller stays queued; try again shortly rather than spin.
             if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)

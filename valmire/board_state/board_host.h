@@ -46,15 +46,15 @@ public:
     void beat() { layout_->heartbeatNs.store(monotonicNs(), std::memory_order_release); }
 
 private:
-    BoardHost(uint16_t base, int regionFd, BoardLayout *layout, int listenFd, int stopFd)
-        : base_(base), regionFd_(regionFd), layout_(layout), listenFd_(listenFd), stopFd_(stopFd) {}
+    BoardHost(uint16_t base, int regionFd, BoardLayout *layout, std::unique_ptr<BoardListener> listener, int stopFd)
+        : base_(base), regionFd_(regionFd), layout_(layout), listener_(std::move(listener)), stopFd_(stopFd) {}
     void answerPrograms();
     void watchWrites(uint32_t shown, const std::function<void()> &writesArrived);
 
     uint16_t base_;
     int regionFd_;
     BoardLayout *layout_;
-    int listenFd_;
+    std::unique_ptr<BoardListener> listener_;
     int stopFd_; // an eventfd that ends the answering thread
     std::atomic<bool> beating_{false};
     std::thread answerer_;

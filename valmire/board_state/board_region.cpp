@@ -1,5 +1,8 @@
 #include "board_region.h"
 
+#include "report.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -19,19 +22,38 @@ constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
 // uses the simulated port a 3 MiB allocation at start.
 constexpr std::size_t kPortAloneBytes = kBoardTraceOffset + 4096;
 static_assert(offsetof(CaptureRingLayout, head) + sizeof(std::atomic<uint64_t>) <= 4096);
+
+// 0 or the error.
+int writeZeros(int fd, std::size_t size)
+{
+    static const char zeros[64 * 1024] = {};
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t written = ::pwrite(fd, zeros, std::min(sizeof zeros, size - at), static_cast<off_t>(at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        at += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
 } // namespace
 
 int createBoardRegion(uint16_t base, RegionUse use, std::string &why)
 {
     const int fd = ::memfd_create("lptlab-board", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0) {
-        why = std::string("cannot make the shared memory: ") + std::strerror(errno);
+        why = "cannot make the shared memory: " + errorText(errno);
         return -1;
     }
     // posix_fallocate returns its error rather than setting errno.
     int error = ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, kBoardRegionSize) != 0 ? errno : 0;
     if (error == 0)
         error = ::posix_fallocate(fd, 0, use == RegionUse::Board ? kBoardRegionSize : kPortAloneBytes);
+    // Memory that is only reserved reads as a hole (SEEK_HOLE) until written:
+    // written, the programs can check that every page they use is there.
+    if (error == 0 && use == RegionUse::Board)
+        error = writeZeros(fd, kBoardRegionSize);
     if (error == 0 && ::fcntl(fd, F_ADD_SEALS, kSeals) != 0)
         error = errno;
     // A fresh layout, written through the descriptor: whoever uses the
@@ -50,7 +72,7 @@ int createBoardRegion(uint16_t base, RegionUse use, std::string &why)
             error = written < 0 ? errno : EIO;
     }
     if (error != 0) {
-        why = std::string("cannot make the shared memory: ") + std::strerror(error);
+        why = "cannot make the shared memory: " + errorText(error);
         ::close(fd);
         return -1;
     }
@@ -72,7 +94,11 @@ std::string whyNotABoardRegion(int fd)
     if (info.st_size < static_cast<off_t>(kBoardRegionSize))
         return "its memory has the wrong size (" + std::to_string(info.st_size) + " bytes, expected "
              + std::to_string(kBoardRegionSize) + ")";
-    if (info.st_blocks * 512 < static_cast<blkcnt_t>(kBoardRegionSize))
+    // Every page this program uses must be there, not just as many pages in
+    // all: a fault on a missing one could kill it. The region from 0 must
+    // hold data up to its end (a file larger than that may have holes past it).
+    const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    if (hole < static_cast<off_t>(kBoardRegionSize))
         return "its memory is not allocated";
     return {};
 }

@@ -1,8 +1,8 @@
 // The user's runtime folder, which names the session a lab board serves:
 // $XDG_RUNTIME_DIR, or /run/user/UID when that is unset (as under sudo).
-// Nothing is stored in it; a board and a program meet when they find the
-// same folder, so boards of other sessions, and of tests with folders of
-// their own, never meet.
+// A running board keeps its lock and socket files in it (board_address.h);
+// a board and a program meet when they find the same folder, so boards of
+// other sessions, and of tests with folders of their own, never meet.
 #pragma once
 
 #include <optional>

@@ -1,10 +1,21 @@
 #include "report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace valmire {
 
 void warn(const std::string &line) { std::fprintf(stderr, "VALMIRE: %s\n", line.c_str()); }
+
+std::string errorText(int error)
+{
+    if (error == EMFILE)
+        return "the limit on open files is reached (ulimit -n)";
+    if (error == ENFILE)
+        return "the system's limit on open files is reached";
+    return std::strerror(error);
+}
 
 std::string escaped(std::string_view text)
 {

@@ -10,6 +10,11 @@ namespace valmire {
 // Writes "VALMIRE: line".
 void warn(const std::string &line);
 
+// What a system call's error number means, for a line; running out of
+// descriptors is named as such, so that a line does not blame a file or a
+// peer for the process's own limit.
+std::string errorText(int error);
+
 // Outside text safe to put in a line: every byte that is not printable
 // ASCII (and " and \) escaped as \xNN, \" or \\.
 std::string escaped(std::string_view text);

@@ -35,6 +35,8 @@ std::string describeLabBoard(uint16_t base)
     if (!address)
         return head + ("none can be reached: " + why) + ".";
     const int call = connectToBoard(*address, why);
+    if (call < 0 && isOwnFailure(why))
+        return head + ("cannot tell: " + why) + ".";
     if (call < 0 && !why.empty())
         return head + ("none; what answers is ignored: " + why) + ".";
     if (call < 0)
@@ -46,6 +48,8 @@ std::string describeLabBoard(uint16_t base)
         return head + std::string("one runs but does not answer (it may be stopped with Ctrl+Z).");
     if (fd < 0 && why.empty())
         return head + std::string("none running (start lptlab-board to attach one).");
+    if (fd < 0 && isOwnFailure(why))
+        return head + ("cannot tell: " + why) + ".";
     BoardLayout *board = fd >= 0 ? mapHandedBoard(fd, base, why) : nullptr;
     if (fd >= 0)
         ::close(fd);
