@@ -1,5 +1,7 @@
 #include "capture_ring.h"
 
+#include <algorithm>
+
 namespace valmire {
 
 uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
@@ -7,12 +9,24 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
     constexpr uint64_t kSlots = CaptureRingLayout::kSlots;
     const uint64_t head = ring_.head.load(std::memory_order_acquire);
     if (head - next_ > uint64_t{1} << 62) {
-        // The head went back: someone wrote over it. Nothing between can be
-        // trusted or counted; say so, and start again from where it now points.
+        // The head went back: someone wrote over it. What lay between cannot
+        // be counted; say so, and go on from the records written since, found
+        // back from the head: whole, and newer than the last one delivered
+        // (the slots before them still hold records already delivered).
         sink.lostUncounted();
         next_ = head;
+        for (uint64_t back = 0; back < kSlots; ++back) {
+            const uint64_t ticket = next_ - 1;
+            const CaptureSlot &slot = ring_.cells[ticket & CaptureRingLayout::kMask];
+            if (slot.stamp.load(std::memory_order_acquire) != 2 * ticket + 2)
+                break;
+            const int64_t timeNs = slot.timeNs.load(std::memory_order_relaxed);
+            const uint32_t levels = slot.levels.load(std::memory_order_relaxed);
+            if (timeNs <= lastDeliveredNs_ || slot.check.load(std::memory_order_relaxed) != checkOf(ticket, timeNs, levels))
+                break;
+            next_ = ticket;
+        }
         waitingSinceNs_ = -1;
-        return 0;
     }
     uint64_t passed = 0;
     if (head - next_ > kSlots) {
@@ -31,8 +45,11 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
             const uint32_t levels = slot.levels.load(std::memory_order_relaxed);
             const uint32_t check = slot.check.load(std::memory_order_relaxed);
             std::atomic_thread_fence(std::memory_order_acquire);
-            if (slot.stamp.load(std::memory_order_relaxed) == done && check == checkOf(next_, timeNs, levels))
+            if (slot.stamp.load(std::memory_order_relaxed) == done && check == checkOf(next_, timeNs, levels)) {
                 sink.record(timeNs, levels);
+                if (timeNs <= nowNs) // a stamp from the future (a scribble) says nothing of what is new
+                    lastDeliveredNs_ = std::max(lastDeliveredNs_, timeNs);
+            }
             else
                 sink.lost(1); // overwritten while being read, or scribbled on
         } else {

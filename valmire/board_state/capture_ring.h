@@ -105,6 +105,7 @@ private:
     const CaptureRingLayout &ring_;
     uint64_t next_;             // the next ticket to read
     int64_t waitingSinceNs_ = -1; // since when next_'s slot has been unfinished
+    int64_t lastDeliveredNs_ = INT64_MIN; // the newest time delivered
 };
 
 } // namespace valmire
