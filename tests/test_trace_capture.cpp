@@ -119,6 +119,21 @@ bool stopRecording(QProcess &board, QString &says)
     return ended && board.exitStatus() == QProcess::NormalExit && board.exitCode() == 0;
 }
 
+// A program that attaches to the recording board and writes 0, 1, ...
+// writes - 1 to the data register as fast as it can; false, with what it
+// said, when it does not.
+bool countOnTheBoard(int writes, QString &says)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(simulatedPort());
+    probe.start(QStringLiteral(VALMIRE_PROBE),
+                {QStringLiteral(LPTLAB_LIBRARY_DIR), "poll", "count", QStringLiteral("0x378=%1").arg(writes)});
+    if (!waitToSee(probe, QProcess::StandardError, QStringLiteral("is attached"), says))
+        return false;
+    probe.write("\n");
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
 QString contentsOf(const QString &path)
 {
     QFile file(path);
@@ -402,13 +417,8 @@ void TestTraceCapture::aTraceFileIsNeverLostNorWaitedOn()
     if (place == QLatin1String("full")) {
         // It starts, records a few thousand changes, and fails only as it saves.
         QVERIFY2(startRecording(board, path, boardSays), qPrintable(boardSays));
-        QProcess probe;
-        probe.setProcessEnvironment(simulatedPort());
-        probe.start(QStringLiteral(VALMIRE_PROBE), {QStringLiteral(LPTLAB_LIBRARY_DIR), "poll", "count", "0x378=20000"});
         QString probeSays;
-        QVERIFY2(waitToSee(probe, QProcess::StandardError, QStringLiteral("is attached"), probeSays), qPrintable(probeSays));
-        probe.write("\n");
-        QVERIFY(probe.waitForFinished(60000));
+        QVERIFY2(countOnTheBoard(20000, probeSays), qPrintable(probeSays));
         board.terminate();
     } else {
         board.start(QStringLiteral(LPTLAB_BOARD), {QStringLiteral("--trace"), path});
@@ -475,13 +485,8 @@ void TestTraceCapture::memoryRunningOutAbortsNothing()
         const rlimit room{limit, limit};
         ::setrlimit(RLIMIT_AS, &room);
     }), qPrintable(says));
-    QProcess writer;
-    writer.setProcessEnvironment(simulatedPort());
-    writer.start(QStringLiteral(VALMIRE_PROBE), {QStringLiteral(LPTLAB_LIBRARY_DIR), "poll", "count", "0x378=3000000"});
     QString writerSays;
-    QVERIFY2(waitToSee(writer, QProcess::StandardError, QStringLiteral("is attached"), writerSays), qPrintable(writerSays));
-    writer.write("\n");
-    QVERIFY(writer.waitForFinished(60000));
+    QVERIFY2(countOnTheBoard(3'000'000, writerSays), qPrintable(writerSays));
     QVERIFY2(stopRecording(board, says), qPrintable(says));
     QVERIFY2(says.contains(QLatin1String("memory ran out")), qPrintable(says));
     QString header;
