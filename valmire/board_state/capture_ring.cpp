@@ -4,28 +4,42 @@
 
 namespace valmire {
 
+bool CaptureReader::unreadRecordAt(uint64_t ticket, int64_t &timeNs, uint32_t &levels) const
+{
+    const CaptureSlot &slot = ring_.cells[ticket & CaptureRingLayout::kMask];
+    if (slot.stamp.load(std::memory_order_acquire) != 2 * ticket + 2)
+        return false;
+    timeNs = slot.timeNs.load(std::memory_order_relaxed);
+    levels = slot.levels.load(std::memory_order_relaxed);
+    return timeNs > lastDeliveredNs_ && slot.check.load(std::memory_order_relaxed) == checkOf(ticket, timeNs, levels);
+}
+
+void CaptureReader::deliver(CaptureSink &sink, int64_t timeNs, uint32_t levels, int64_t nowNs)
+{
+    sink.record(timeNs, levels);
+    if (timeNs <= nowNs) // a stamp from the future (a scribble) says nothing of what is new
+        lastDeliveredNs_ = std::max(lastDeliveredNs_, timeNs);
+}
+
 uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
 {
     constexpr uint64_t kSlots = CaptureRingLayout::kSlots;
     const uint64_t head = ring_.head.load(std::memory_order_acquire);
     if (head - next_ > uint64_t{1} << 62) {
         // The head went back: someone wrote over it. What lay between cannot
-        // be counted; say so, and go on from the records written since, found
-        // back from the head: whole, and newer than the last one delivered
-        // (the slots before them still hold records already delivered).
+        // be counted; say so. Records still whole are saved: those written
+        // before that this reader had not come to yet, found on from where it
+        // stands, and those written since, found back from the head; each
+        // newer than the last one delivered (older slots still hold records
+        // already delivered).
         sink.lostUncounted();
+        int64_t timeNs = 0;
+        uint32_t levels = 0;
+        for (uint64_t ahead = 0; ahead < kSlots && unreadRecordAt(next_, timeNs, levels); ++ahead, ++next_)
+            deliver(sink, timeNs, levels, nowNs);
         next_ = head;
-        for (uint64_t back = 0; back < kSlots; ++back) {
-            const uint64_t ticket = next_ - 1;
-            const CaptureSlot &slot = ring_.cells[ticket & CaptureRingLayout::kMask];
-            if (slot.stamp.load(std::memory_order_acquire) != 2 * ticket + 2)
-                break;
-            const int64_t timeNs = slot.timeNs.load(std::memory_order_relaxed);
-            const uint32_t levels = slot.levels.load(std::memory_order_relaxed);
-            if (timeNs <= lastDeliveredNs_ || slot.check.load(std::memory_order_relaxed) != checkOf(ticket, timeNs, levels))
-                break;
-            next_ = ticket;
-        }
+        for (uint64_t back = 0; back < kSlots && unreadRecordAt(next_ - 1, timeNs, levels); ++back)
+            --next_;
         waitingSinceNs_ = -1;
     }
     uint64_t passed = 0;
@@ -45,11 +59,8 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
             const uint32_t levels = slot.levels.load(std::memory_order_relaxed);
             const uint32_t check = slot.check.load(std::memory_order_relaxed);
             std::atomic_thread_fence(std::memory_order_acquire);
-            if (slot.stamp.load(std::memory_order_relaxed) == done && check == checkOf(next_, timeNs, levels)) {
-                sink.record(timeNs, levels);
-                if (timeNs <= nowNs) // a stamp from the future (a scribble) says nothing of what is new
-                    lastDeliveredNs_ = std::max(lastDeliveredNs_, timeNs);
-            }
+            if (slot.stamp.load(std::memory_order_relaxed) == done && check == checkOf(next_, timeNs, levels))
+                deliver(sink, timeNs, levels, nowNs);
             else
                 sink.lost(1); // overwritten while being read, or scribbled on
         } else {

@@ -102,6 +102,10 @@ public:
     uint64_t drain(CaptureSink &sink, int64_t nowNs);
 
 private:
+    // Whether the slot holds ticket's record whole, newer than any delivered (read into timeNs, levels).
+    bool unreadRecordAt(uint64_t ticket, int64_t &timeNs, uint32_t &levels) const;
+    void deliver(CaptureSink &sink, int64_t timeNs, uint32_t levels, int64_t nowNs);
+
     const CaptureRingLayout &ring_;
     uint64_t next_;             // the next ticket to read
     int64_t waitingSinceNs_ = -1; // since when next_'s slot has been unfinished
