@@ -322,7 +322,10 @@ void TestTraceCapture::whatTheTraceSays()
     for (const Change &change : changes)
         if (dataShown.contains(dataOf(change.levels)) && (shown.isEmpty() || shown.last() != dataOf(change.levels)))
             shown.append(dataOf(change.levels));
-    QCOMPARE(shown, dataShown);
+    QStringList bytes;
+    for (const Change &change : changes)
+        bytes << QString::number(dataOf(change.levels), 16);
+    QVERIFY2(shown == dataShown, qPrintable(QStringLiteral("data bytes in the file: ") + bytes.join(QLatin1Char(' ')) + QLatin1Char('\n') + header));
     if (deed == QLatin1String("capacity"))
         QVERIFY2(boardSays.contains(QLatin1String("oldest changes were forgotten")), qPrintable(boardSays));
     if (deed == QLatin1String("end")) {

@@ -14,6 +14,11 @@ bool CaptureReader::unreadRecordAt(uint64_t ticket, int64_t &timeNs, uint32_t &l
     return timeNs > lastDeliveredNs_ && slot.check.load(std::memory_order_relaxed) == checkOf(ticket, timeNs, levels);
 }
 
+bool CaptureReader::beingWritten(uint64_t ticket) const
+{
+    return ring_.cells[ticket & CaptureRingLayout::kMask].stamp.load(std::memory_order_acquire) == 2 * ticket + 1;
+}
+
 void CaptureReader::deliver(CaptureSink &sink, int64_t timeNs, uint32_t levels, int64_t nowNs)
 {
     sink.record(timeNs, levels);
@@ -38,7 +43,7 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
         for (uint64_t ahead = 0; ahead < kSlots && unreadRecordAt(next_, timeNs, levels); ++ahead, ++next_)
             deliver(sink, timeNs, levels, nowNs);
         next_ = head;
-        for (uint64_t back = 0; back < kSlots && unreadRecordAt(next_ - 1, timeNs, levels); ++back)
+        for (uint64_t back = 0; back < kSlots && (unreadRecordAt(next_ - 1, timeNs, levels) || beingWritten(next_ - 1)); ++back)
             --next_;
         waitingSinceNs_ = -1;
     }
@@ -66,7 +71,9 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
         } else {
             // Its writer is at work (or the slot still holds the previous
             // lap's record): wait for it, unless it has stalled too long.
-            const bool unfinished = stamp == done - 1 || stamp == done - 2 * kSlots || (next_ < kSlots && stamp == 0);
+            // (A slot never written holds 0: the ring's first lap, or tickets
+            // far from any used before, after another process moved the head.)
+            const bool unfinished = stamp == done - 1 || stamp == done - 2 * kSlots || stamp == 0;
             if (unfinished) {
                 if (waitingSinceNs_ < 0)
                     waitingSinceNs_ = nowNs;

@@ -104,6 +104,8 @@ public:
 private:
     // Whether the slot holds ticket's record whole, newer than any delivered (read into timeNs, levels).
     bool unreadRecordAt(uint64_t ticket, int64_t &timeNs, uint32_t &levels) const;
+    // Whether a writer is filling ticket's slot now (so the ticket is new).
+    bool beingWritten(uint64_t ticket) const;
     void deliver(CaptureSink &sink, int64_t timeNs, uint32_t levels, int64_t nowNs);
 
     const CaptureRingLayout &ring_;
