@@ -41,8 +41,13 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     recording_->setWordWrap(true); // on a small screen, on more than one line
     recording_->installEventFilter(this);
 
+    // A view of the diagram, before it in the Tab order.
+    dataBus_ = new QCheckBox(QStringLiteral("Bus de &datos en hexadecimal"), this);
+    dataBus_->setObjectName(QStringLiteral("chkDataBus"));
+    dataBus_->setAccessibleName(QStringLiteral("Bus de datos en hexadecimal (D0 a D7)"));
+
     auto *buttons = new QHBoxLayout;
-    for (QWidget *widget : std::initializer_list<QWidget *>{pause_, save, saveSpan_, clear})
+    for (QWidget *widget : std::initializer_list<QWidget *>{pause_, save, saveSpan_, clear, dataBus_})
         buttons->addWidget(widget);
     buttons->addStretch(1);
 
@@ -51,12 +56,6 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     cursors_->setObjectName(QStringLiteral("lblCursors"));
     cursors_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     cursors_->setFocusPolicy(Qt::StrongFocus);
-    dataBus_ = new QCheckBox(QStringLiteral("Bus de &datos en hexadecimal"), this);
-    dataBus_->setObjectName(QStringLiteral("chkDataBus"));
-    dataBus_->setAccessibleName(QStringLiteral("Datos D0 a D7 como un bus en hexadecimal"));
-    auto *underDiagram = new QHBoxLayout;
-    underDiagram->addWidget(cursors_, 1);
-    underDiagram->addWidget(dataBus_);
 
     auto *listCaption = new QLabel(QStringLiteral("&Lista de cambios (lo que muestra el diagrama):"), this);
     model_ = new ChangeListModel(this);
@@ -81,7 +80,7 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     layout->addLayout(buttons);
     layout->addWidget(recording_);
     layout->addWidget(diagram_, 3);
-    layout->addLayout(underDiagram);
+    layout->addWidget(cursors_);
     layout->addWidget(listCaption);
     layout->addWidget(changes_, 2);
     layout->addLayout(cursorButtons);

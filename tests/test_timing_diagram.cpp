@@ -444,7 +444,7 @@ void TestTimingDiagram::dataPinsAsABusInHex()
     Window w;
     auto *toggle = w.window.findChild<QCheckBox *>(QStringLiteral("chkDataBus"));
     QVERIFY(toggle);
-    QCOMPARE(toggle->accessibleName(), QStringLiteral("Datos D0 a D7 como un bus en hexadecimal"));
+    QCOMPARE(toggle->accessibleName(), QStringLiteral("Bus de datos en hexadecimal (D0 a D7)"));
     QCOMPARE(w.diagram.rowCount(), 17);
     QTest::keyClick(&w.window, Qt::Key_D, Qt::AltModifier);
     QTRY_VERIFY(w.diagram.dataBus());
