@@ -80,6 +80,17 @@ def descendant(node, wanted):
     return None
 
 
+def collect_focused(node, found):
+    state = node.getState()
+    if not state.contains(pyatspi.STATE_SHOWING):
+        return
+    if state.contains(pyatspi.STATE_FOCUSED):
+        found.append(node)
+    for child in node:
+        if child is not None:
+            collect_focused(child, found)
+
+
 def described(node):
     return f"{node.name} {node.getRoleName()}"
 
@@ -89,9 +100,14 @@ def focused():
     ("name role"); (None, None) when none of its windows has it."""
     try:
         for window in program_windows():
-            control = descendant(window, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))
-            if control is not None:
-                return window.name, described(control)
+            # A combo box's closed list keeps its entry's focused state, also
+            # on a page no longer shown: only what shows counts, and a list
+            # entry only when nothing else has the focus.
+            controls = []
+            collect_focused(window, controls)
+            controls.sort(key=lambda n: n.getRoleName() == "list item")
+            if controls:
+                return window.name, described(controls[0])
     except Exception:  # windows and accessibles come and go under us
         pass
     return None, None
@@ -228,8 +244,9 @@ def visit(transcript):
     step(transcript, "after writing 85, the three new values", ["8", "5", "Return"],
          [main] + written, once=written, window=r"^Escritura byte de datos$", focus=r" text$")
 
-    # Escribir has the focus: two Tabs to Opciones.
-    step(transcript, "Tab to Opciones", ["Tab", "Tab"], [r"Opciones push button"], window=MAIN, focus=r"^Escribir ")
+    # The prompt was opened from Leer by its shortcut, and gives the focus
+    # back there: two Tabs to Opciones.
+    step(transcript, "Tab to Opciones", ["Tab", "Tab"], [r"Opciones push button"], window=MAIN, focus=r"^Leer ")
     step(transcript, "the options dialog opens on its first tab",
          ["space"], [r"Opciones dialog", r"Puerto LPT page tab.*Set Options for Default LPT Port Assignment"],
          window=MAIN, focus=r"^Opciones push button")
