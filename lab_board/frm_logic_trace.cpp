@@ -18,6 +18,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,7 +114,12 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     follow->start(500);
     showCursors();
     showRecording();
-    resize(diagram_->minimumSizeHint().width() + 40, 640);
+    // Wide enough to read a few changes apart, and within the screen's free
+    // area with room for a window manager's frame (a tall title bar included).
+    const QRect free = screen()->availableGeometry();
+    const QSize least = minimumSizeHint();
+    resize(std::max(least.width(), std::min(twips(11400), free.width() - twips(600))),
+           std::max(least.height(), std::min(640, free.height() - twips(1050))));
 }
 
 bool frmLogicTrace::eventFilter(QObject *watched, QEvent *event)

@@ -525,7 +525,7 @@ void TimingDiagram::mousePressEvent(QMouseEvent *event)
     dragStartNs_ = startNs_;
     dragged_ = false;
     if (event->button() == Qt::RightButton && event->position().x() >= kNamesWidth)
-        placeCursorNear(CursorB, timeAt(event->position().x() - kNamesWidth), kSnapPixels);
+        placeCursorNear(CursorB, timeAt(std::min(event->position().x() - kNamesWidth, double(plotWidth()))), kSnapPixels);
 }
 
 void TimingDiagram::mouseMoveEvent(QMouseEvent *event)
@@ -543,7 +543,7 @@ void TimingDiagram::mouseMoveEvent(QMouseEvent *event)
 void TimingDiagram::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !dragged_ && event->position().x() >= kNamesWidth)
-        placeCursorNear(CursorA, timeAt(event->position().x() - kNamesWidth), kSnapPixels);
+        placeCursorNear(CursorA, timeAt(std::min(event->position().x() - kNamesWidth, double(plotWidth()))), kSnapPixels);
     dragFrom_.reset();
 }
 

@@ -487,13 +487,14 @@ void TestTimingDiagram::fitsAnSvgaScreenWithNothingCutOrOverprinted_data()
 void TestTimingDiagram::fitsAnSvgaScreenWithNothingCutOrOverprinted()
 {
     QFETCH(bool, bus);
-    const QSize room(800 - 2 * 4, 600 - 40 - 4);
+    const QSize room(800 - 2 * 5, 600 - 42 - 5); // metacity's frame, the tallest of those students use
     Window w;
     w.window.findChild<QCheckBox *>(QStringLiteral("chkDataBus"))->setChecked(bus);
     w.window.resize(room);
     QCoreApplication::processEvents();
     QTRY_COMPARE(w.window.size(), room);
     const QSize least = w.window.minimumSizeHint().expandedTo(w.window.minimumSize());
+    qInfo("the window needs at least %dx%d", least.width(), least.height());
     QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
              qPrintable(QStringLiteral("needs %1x%2").arg(least.width()).arg(least.height())));
     // Cursors at the plot's right end and near its start, a label's width apart at most.
