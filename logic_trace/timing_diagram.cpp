@@ -204,7 +204,9 @@ std::optional<int64_t> TimingDiagram::nearestEdge(int64_t timeNs, int64_t within
 
 void TimingDiagram::placeCursorNear(Cursor which, int64_t timeNs, double withinPixels)
 {
-    setCursor(which, nearestEdge(timeNs, int64_t(withinPixels * nsPerPixel_)).value_or(timeNs));
+    // Only an edge in view: one just past the plot's end would leave the cursor out of sight.
+    const auto edge = nearestEdge(timeNs, int64_t(withinPixels * nsPerPixel_));
+    setCursor(which, edge && *edge >= startNs_ && *edge <= viewEndNs() ? *edge : timeNs);
 }
 
 int64_t TimingDiagram::paceSpanNs() const
