@@ -347,15 +347,24 @@ void TimingDiagram::paintEvent(QPaintEvent *)
     // The time axis: ticks at 1-2-5 steps, far enough apart for their labels,
     // counted from the trace's start.
     painter.drawLine(plotLeft, axis, plotLeft + width, axis);
+    // Deep in a long trace at a fine step, whole times grow long ("5,0223 s"):
+    // the first label then reads in full and the others as steps from it
+    // ("+100 µs"), as an oscilloscope's divisions.
+    auto digits = [](const QString &text) { return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })); };
     double step = tickStep(nsPerPixel_ * twips(1200));
+    bool relative = false;
     for (int widen = 0; widen < 4; ++widen) {
-        const int widest = std::max(metrics.horizontalAdvance(durationText(double(endNs - origin), step)),
+        relative = digits(durationText(double(endNs - origin), step)) > 4;
+        const QString widestText = relative ? QStringLiteral("+") + durationText(double(endNs - startNs_))
+                                            : durationText(double(endNs - origin), step);
+        const int widest = std::max(metrics.horizontalAdvance(widestText),
                                     metrics.horizontalAdvance(durationText(double(startNs_ - origin), step)));
         if (step / nsPerPixel_ >= widest + twips(300))
             break;
         step = tickStep(step * 1.01);
     }
     const double firstTick = std::ceil(double(startNs_ - origin) / step) * step;
+    std::optional<double> fullTick; // the tick labelled in full
     const QRect labelsRoom(plotLeft, axis, this->width() - plotLeft, height() - axis);
     QRect previousLabel;
     for (double tick = firstTick; tick <= double(endNs - origin); tick += step) {
@@ -365,14 +374,16 @@ void TimingDiagram::paintEvent(QPaintEvent *)
         painter.setPen(ink);
         painter.drawLine(x, axis, x, axis + twips(60));
         // Centred under its tick, moved in at the plot's ends rather than cut.
-        const QString label = durationText(tick, step);
+        const QString label = relative && fullTick ? QStringLiteral("+") + durationText(tick - *fullTick) : durationText(tick, step);
         QRect box(0, axis + twips(75), metrics.horizontalAdvance(label) + 2, metrics.height());
         box.moveLeft(std::clamp(x - box.width() / 2, labelsRoom.left(), labelsRoom.right() + 1 - box.width()));
         if (!labelsRoom.contains(box) || (!previousLabel.isNull() && box.left() < previousLabel.right() + twips(120)))
             continue;
         painter.drawText(box, Qt::AlignCenter, label);
-        drawnLabels_ << box;
+        drawnLabels_.append({box, label});
         previousLabel = box;
+        if (!fullTick)
+            fullTick = tick;
     }
 
     recorder_.read([&](const LogicTrace &trace) {
@@ -499,7 +510,7 @@ void TimingDiagram::paintEvent(QPaintEvent *)
         if (box.right() >= this->width())
             box.moveRight(x - twips(45));
         painter.drawText(box, Qt::AlignCenter, name);
-        drawnLabels_ << box;
+        drawnLabels_.append({box, name});
     }
     if (hasFocus()) {
         painter.setPen(QPen(ink, 1, Qt::DotLine));

@@ -58,13 +58,18 @@ public:
     int64_t paceSpanNs() const;
 
     // Where things are drawn: the plot (right of the pin names, axis
-    // included), a row's top and height, and the tick labels and cursor
-    // names of the last frame.
+    // included), a row's top and height, and the tick labels (in full, or
+    // deep in a long trace "+100 µs" from the first) and cursor names of the
+    // last frame.
     QRect plotArea() const;
     int rowCount() const;
     int rowTop(int row) const;
     int rowHeight() const;
-    const QList<QRect> &drawnLabels() const { return drawnLabels_; }
+    struct DrawnLabel {
+        QRect box;
+        QString text;
+    };
+    const QList<DrawnLabel> &drawnLabels() const { return drawnLabels_; }
 
     std::optional<int64_t> cursor(Cursor which) const { return cursors_[which]; }
     void setCursor(Cursor which, int64_t timeNs);
@@ -110,7 +115,7 @@ private:
     bool paused_ = false;
     bool dataBus_ = false;
     bool scaleChosen_ = false;
-    QList<QRect> drawnLabels_;
+    QList<DrawnLabel> drawnLabels_;
     std::optional<int64_t> cursors_[2];
     int64_t shownOriginNs_ = 0; // the trace's first change when the cursors were last shown
     std::optional<QPoint> dragFrom_;

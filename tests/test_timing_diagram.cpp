@@ -92,6 +92,8 @@ private slots:
     void highAndLowApartAtAGlance_data();
     void highAndLowApartAtAGlance();
     void dataPinsAsABusInHex();
+    void axisReadsInTheUnitThatFits_data();
+    void axisReadsInTheUnitThatFits();
     void fitsAnSvgaScreenWithNothingCutOrOverprinted_data();
     void fitsAnSvgaScreenWithNothingCutOrOverprinted();
 };
@@ -473,6 +475,43 @@ void TestTimingDiagram::dataPinsAsABusInHex()
     QVERIFY(!w.diagram.accessibleDescription().contains(QLatin1String("hexadecimal")));
 }
 
+// The time axis's labels (the view's start from the trace's start, and the
+// time across the plot): a few digits each, and deep in a long trace at a
+// fine step the first in full and the others "+100 µs" from it.
+void TestTimingDiagram::axisReadsInTheUnitThatFits_data()
+{
+    QTest::addColumn<qint64>("fromNs");
+    QTest::addColumn<qint64>("acrossNs");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("the first second") << qint64(0) << qint64(1'000'000'000) << false;
+    QTest::newRow("a program's pace, seconds in") << qint64(4'500'000'000) << qint64(1'000'000'000) << false;
+    QTest::newRow("the lesson's pulse") << qint64(12'000) << qint64(3'000) << false;
+    QTest::newRow("a pulse 5 s in") << qint64(5'022'300'000) << qint64(800'000) << true;
+}
+
+void TestTimingDiagram::axisReadsInTheUnitThatFits()
+{
+    QFETCH(qint64, fromNs);
+    QFETCH(qint64, acrossNs);
+    QFETCH(bool, relative);
+    Window w;
+    w.diagram.setView(kStart + fromNs, double(acrossNs) / w.diagram.plotWidth());
+    w.diagram.grab();
+    QStringList labels;
+    for (const auto &[box, text] : w.diagram.drawnLabels())
+        if (box.top() > w.diagram.rowTop(w.diagram.rowCount()))
+            labels << text;
+    qInfo("%s", qPrintable(labels.join(QLatin1String(" | "))));
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(QLatin1String(" | "))));
+    auto digits = [](const QString &text) { return text.count(QRegularExpression(QStringLiteral("\\d"))); };
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const bool full = !relative || i == 0;
+        QVERIFY2(full ? !labels[i].startsWith(QLatin1Char('+')) : labels[i].startsWith(QLatin1Char('+')),
+                 qPrintable(labels.join(QLatin1String(" | "))));
+        QVERIFY2(!full || !relative ? digits(labels[i]) <= 4 : true, qPrintable(labels.join(QLatin1String(" | "))));
+    }
+}
+
 // The window on an 800x600 screen under a window manager whose title bar is
 // tall (kwin's: 560 px of client height left): its minimum size fits, no two
 // named controls overlap, every tick label and cursor name lies whole inside
@@ -519,10 +558,10 @@ void TestTimingDiagram::fitsAnSvgaScreenWithNothingCutOrOverprinted()
     w.diagram.grab();
     QVERIFY(w.diagram.drawnLabels().size() >= 5);
     const QRect plot = w.diagram.plotArea();
-    for (const QRect &label : w.diagram.drawnLabels())
-        QVERIFY2(plot.contains(label), qPrintable(QStringLiteral("%1,%2 %3x%4 outside the plot %5,%6 %7x%8")
+    for (const auto &[label, text] : w.diagram.drawnLabels())
+        QVERIFY2(plot.contains(label), qPrintable(QStringLiteral("%9 at %1,%2 %3x%4 outside the plot %5,%6 %7x%8")
                                                       .arg(label.x()).arg(label.y()).arg(label.width()).arg(label.height())
-                                                      .arg(plot.x()).arg(plot.y()).arg(plot.width()).arg(plot.height())));
+                                                      .arg(plot.x()).arg(plot.y()).arg(plot.width()).arg(plot.height()).arg(text)));
 }
 
 int main(int argc, char *argv[])
