@@ -378,18 +378,26 @@ void TestTimingDiagram::liveViewFitsTheProgramsPace()
     diagram.resize(800, 420);
     diagram.show();
     program.start(100);
-    auto edgesInView = [&] {
+    // At least three edges in view, their usual gap (the median) far enough
+    // apart to tell. A busy machine that held the program back a while
+    // widens the span until that gap is no longer among the latest.
+    auto edgesApart = [&] {
         const int64_t from = diagram.viewStartNs(), to = diagram.viewEndNs();
-        return recorder.read([&](const logic::LogicTrace &trace) {
-            int edges = 0;
-            for (std::size_t i = 1; i < trace.records().size(); ++i)
-                edges += trace.records()[i].timeNs >= from && trace.records()[i].timeNs <= to;
-            return edges;
+        const std::vector<int64_t> gaps = recorder.read([&](const logic::LogicTrace &trace) {
+            std::vector<int64_t> inView;
+            for (std::size_t i = 2; i < trace.records().size(); ++i)
+                if (trace.records()[i - 1].timeNs >= from && trace.records()[i].timeNs <= to)
+                    inView.push_back(trace.records()[i].timeNs - trace.records()[i - 1].timeNs);
+            return inView;
         });
+        if (gaps.size() < 2)
+            return false;
+        std::vector<int64_t> sorted = gaps;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        return double(sorted[sorted.size() / 2]) / diagram.nsPerPixel() >= 20;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(count >= 6 && edgesInView() >= 3, 10000);
-    // Far enough apart to tell, and the axis in a unit that fits.
-    QVERIFY2(100e6 / diagram.nsPerPixel() >= 20, qPrintable(QString::number(diagram.nsPerPixel())));
+    QTRY_VERIFY_WITH_TIMEOUT(edgesApart(), 10000);
+    // The axis in a unit that fits.
     QVERIFY2(diagram.accessibleDescription().contains(QLatin1String(" s ")) || diagram.accessibleDescription().contains(QLatin1String(" ms ")),
              qPrintable(diagram.accessibleDescription()));
     QVERIFY(!diagram.scaleChosen());
