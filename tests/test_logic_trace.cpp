@@ -194,8 +194,6 @@ QList<Edge> saveRecords(const std::vector<TraceRecord> &records, qint64 from, qi
     return expectedEdges(records, from, to, vcdTickNs(trace, from, to));
 }
 
-QList<Edge> saveLesson(qint64 from, qint64 to, const QString &path) { return saveRecords(lessonRecords(), from, to, path); }
-
 } // namespace
 
 class TestLogicTrace : public QObject {
@@ -430,21 +428,24 @@ void TestLogicTrace::sigrokReadsAPacedProgramAtOnce()
 
 void TestLogicTrace::sigrokReadsTheSameEdges_data()
 {
+    QTest::addColumn<bool>("counter"); // the LED counter's records, else the lesson's
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
     const std::vector<TraceRecord> records = lessonRecords();
-    QTest::newRow("whole trace") << qint64(-1) << qint64(-1);
-    QTest::newRow("between two edges") << qint64(records[4].timeNs) << qint64(records[30].timeNs);
-    QTest::newRow("between edges' middles") << qint64(records[7].timeNs + 150) << qint64(records[19].timeNs - 150);
+    QTest::newRow("whole trace") << false << qint64(-1) << qint64(-1);
+    QTest::newRow("between two edges") << false << qint64(records[4].timeNs) << qint64(records[30].timeNs);
+    QTest::newRow("between edges' middles") << false << qint64(records[7].timeNs + 150) << qint64(records[19].timeNs - 150);
+    QTest::newRow("a 10 Hz counter, in 10 ms steps") << true << qint64(-1) << qint64(-1);
 }
 
 void TestLogicTrace::sigrokReadsTheSameEdges()
 {
+    QFETCH(bool, counter);
     QFETCH(qint64, from);
     QFETCH(qint64, to);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.vcd"));
-    const QList<Edge> expected = saveLesson(from, to, path);
+    const QList<Edge> expected = saveRecords(counter ? ledCounterRecords() : lessonRecords(), from, to, path);
     QVERIFY(expected.size() > 17);
 
     QString why;
@@ -459,12 +460,13 @@ void TestLogicTrace::sigrokReadsTheSameEdges()
 // into its own format; dumped again from that, it must hold the same edges.
 void TestLogicTrace::gtkwaveReadsTheSameEdges()
 {
+    QFETCH(bool, counter);
     QFETCH(qint64, from);
     QFETCH(qint64, to);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.vcd"));
     const QString fst = folder.filePath(QStringLiteral("trace.fst"));
-    const QList<Edge> expected = saveLesson(from, to, path);
+    const QList<Edge> expected = saveRecords(counter ? ledCounterRecords() : lessonRecords(), from, to, path);
     QVERIFY(expected.size() > 17);
 
     QString why;
