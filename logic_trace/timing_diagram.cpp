@@ -35,7 +35,7 @@ constexpr double kSnapPixels = 8;
 constexpr std::size_t kFirstData = 1;
 constexpr std::size_t kDataPins = 8;
 // Live, the span follows the longest of the latest gaps between changes.
-constexpr std::size_t kPaceChanges = 16;
+constexpr std::size_t kPaceChanges = 64; // enough to reach past a burst of writes to the pause after it
 constexpr int64_t kPaceGaps = 4; // gaps in view
 constexpr int64_t kMinPaceSpanNs = 10'000;
 constexpr int64_t kMaxPaceSpanNs = 20'000'000'000;
