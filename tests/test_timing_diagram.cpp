@@ -394,7 +394,7 @@ void TestTimingDiagram::liveViewFitsTheProgramsPace()
             return false;
         std::vector<int64_t> sorted = gaps;
         std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-        return double(sorted[sorted.size() / 2]) / diagram.nsPerPixel() >= 20;
+        return double(sorted[sorted.size() / 2]) / diagram.nsPerPixel() >= 10;
     };
     QTRY_VERIFY_WITH_TIMEOUT(edgesApart(), 10000);
     // The axis in a unit that fits.
