@@ -6,8 +6,10 @@
 #include "time_text.h"
 #include "held_text.h"
 #include "timing_diagram.h"
+#include "twips.h"
 #include "vcd_writer.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,12 +39,18 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     clear->setObjectName(QStringLiteral("cmdClearTrace"));
     recording_ = new QLabel(this);
     recording_->setObjectName(QStringLiteral("lblRecording"));
-    recording_->setWordWrap(true); // on a small screen, beside the buttons
+    recording_->setWordWrap(true); // on a small screen, on more than one line
+    recording_->installEventFilter(this);
+
+    // A view of the diagram, before it in the Tab order.
+    dataBus_ = new QCheckBox(QStringLiteral("Bus de &datos en hexadecimal"), this);
+    dataBus_->setObjectName(QStringLiteral("chkDataBus"));
+    dataBus_->setAccessibleName(QStringLiteral("Bus de datos en hexadecimal (D0 a D7)"));
 
     auto *buttons = new QHBoxLayout;
-    for (QWidget *widget : std::initializer_list<QWidget *>{pause_, save, saveSpan_, clear})
+    for (QWidget *widget : std::initializer_list<QWidget *>{pause_, save, saveSpan_, clear, dataBus_})
         buttons->addWidget(widget);
-    buttons->addWidget(recording_, 1);
+    buttons->addStretch(1);
 
     diagram_ = new TimingDiagram(link_.trace(), this);
     cursors_ = new QLabel(this);
@@ -68,7 +77,9 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     cursorButtons->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(twips(90), twips(90), twips(90), twips(90)); // room for the diagram on a small screen
     layout->addLayout(buttons);
+    layout->addWidget(recording_);
     layout->addWidget(diagram_, 3);
     layout->addWidget(cursors_);
     layout->addWidget(listCaption);
@@ -85,6 +96,7 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     connect(cursorA, &QPushButton::clicked, this, [this] { cursorAtChosenChange(TimingDiagram::CursorA); });
     connect(cursorB, &QPushButton::clicked, this, [this] { cursorAtChosenChange(TimingDiagram::CursorB); });
     connect(changes_, &QListView::activated, this, [this] { cursorAtChosenChange(TimingDiagram::CursorA); });
+    connect(dataBus_, &QCheckBox::toggled, diagram_, &TimingDiagram::setDataBus);
     connect(diagram_, &TimingDiagram::pausedChanged, this, &frmLogicTrace::showPaused);
     connect(diagram_, &TimingDiagram::cursorsChanged, this, &frmLogicTrace::showCursors);
     connect(diagram_, &TimingDiagram::viewChanged, this, [this] {
@@ -102,14 +114,38 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     follow->start(500);
     showCursors();
     showRecording();
-    resize(diagram_->minimumSizeHint().width() + 40, 640);
+    // Wide enough to read a few changes apart, and within the screen's free
+    // area with room for a window manager's frame (a tall title bar included).
+    const QRect free = screen()->availableGeometry();
+    const QSize least = minimumSizeHint();
+    resize(std::max(least.width(), std::min(twips(11400), free.width() - twips(600))),
+           std::max(least.height(), std::min(640, free.height() - twips(1050))));
 }
 
 bool frmLogicTrace::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == changes_ && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, this, &frmLogicTrace::sayCurrentChange);
+    if (watched == recording_ && event->type() == QEvent::Resize)
+        fitStatusHeight();
     return QWidget::eventFilter(watched, event);
+}
+
+// The status line wraps on a narrow window; a window's layout counts only a
+// label's one-line height towards its minimum, so the window could shrink
+// until the diagram's axis and the cursor line print over each other. The
+// label asks for the height its lines take at its width instead.
+void frmLogicTrace::fitStatusHeight()
+{
+    // Measured, not the label's heightForWidth(), which never falls below the minimum it is given here.
+    const QMargins margins = recording_->contentsMargins();
+    const int lines = recording_->fontMetrics()
+                          .boundingRect(QRect(0, 0, std::max(1, recording_->width() - margins.left() - margins.right()), 1 << 20),
+                                        Qt::TextWordWrap, recording_->text())
+                          .height()
+                      + margins.top() + margins.bottom();
+    if (lines > 0 && lines != recording_->minimumHeight())
+        recording_->setMinimumHeight(lines);
 }
 
 // A screen reader announces the list as it gets the focus, but not the row
@@ -167,6 +203,7 @@ void frmLogicTrace::showRecording()
                    : link_.attached()      ? QStringLiteral("Grabando el puerto en %1.").arg(baseText(link_.base()))
                                            : QStringLiteral("Sin conectar: no llega nada que grabar.");
     recording_->setText(text + QLatin1Char(' ') + held);
+    fitStatusHeight();
 }
 
 void frmLogicTrace::refreshChanges()

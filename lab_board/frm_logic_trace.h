@@ -1,13 +1,15 @@
 // The board's logic analyser: records every change of the port's pins while
 // it is open, shows them as a timing diagram and as a list of changes for a
 // screen reader, reads the time between two cursors, and saves the trace (or
-// the part between the cursors) as a VCD file.
+// the part between the cursors) as a VCD file. The data pins can be shown as
+// one bus row.
 #pragma once
 
 #include <QWidget>
 
 class BoardLink;
 class ChangeListModel;
+class QCheckBox;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -35,6 +37,7 @@ private:
     void showPaused(bool paused);
     void showCursors();
     void showRecording();
+    void fitStatusHeight();
     void chooseFileAndSave(bool betweenCursors);
     void cursorAtChosenChange(int which);
     void sayCurrentChange();
@@ -46,5 +49,6 @@ private:
     QPushButton *pause_;
     QPushButton *saveSpan_;
     QLabel *cursors_;
+    QCheckBox *dataBus_;
     QLabel *recording_;
 };

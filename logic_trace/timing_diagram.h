@@ -1,13 +1,18 @@
 // The timing diagram of a logic trace: one row per signal pin, named as on
-// the connector, against a time axis in ns, µs, ms or s from the trace's
-// start. Live, it follows the present at the screen's frame rate; paused, it
-// stays where it is. Zoom and pan by mouse (wheel, drag) and keyboard (+ -
+// the connector (or the eight data pins as one bus row, the byte in hex at
+// each change), a high level drawn high and filled, against a time axis in
+// ns, µs, ms or s from the trace's start. Live, it follows the present at the
+// screen's frame rate, over a span that fits the program's pace (as an
+// oscilloscope's autoset) until the student chooses one; paused, it stays
+// where it is. Zoom and pan by mouse (wheel, drag) and keyboard (+ -
 // arrows, Page Up/Down, Home, End, 0 for the whole trace); two cursors (left and right click, or A
 // and B for the edge nearest the middle of the view) read the time between
 // two edges.
-// Its accessible description is the span it shows and the cursors.
+// Its accessible description is the span it shows, the cursors and the bus row.
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -41,6 +46,31 @@ public:
     bool paused() const { return paused_; }
     void setPaused(bool paused);
 
+    // The data pins D0-D7 as one row, the byte in hex at each change.
+    bool dataBus() const { return dataBus_; }
+    void setDataBus(bool on);
+    // True once the student (or setView) chose the scale: live, the span
+    // then no longer follows the program's pace.
+    bool scaleChosen() const { return scaleChosen_; }
+    // The span a live view takes for the pace of the latest changes: a few
+    // of the longest gaps between them, rounded up to 1, 2 or 5 of a unit;
+    // a second before the trace has a pace.
+    int64_t paceSpanNs() const;
+
+    // Where things are drawn: the plot (right of the pin names, axis
+    // included), a row's top and height, and the tick labels (in full, or
+    // deep in a long trace "+100 µs" from the first) and cursor names of the
+    // last frame.
+    QRect plotArea() const;
+    int rowCount() const;
+    int rowTop(int row) const;
+    int rowHeight() const;
+    struct DrawnLabel {
+        QRect box;
+        QString text;
+    };
+    const QList<DrawnLabel> &drawnLabels() const { return drawnLabels_; }
+
     std::optional<int64_t> cursor(Cursor which) const { return cursors_[which]; }
     void setCursor(Cursor which, int64_t timeNs);
     // B - A, once both are set.
@@ -67,7 +97,10 @@ protected:
 
 private:
     void frame();
+    void fitPace();
     void followPresent();
+    int topStrip() const;
+    int axisY() const;
     void followForgotten();
     int64_t timeAt(double plotX) const;
     double xOf(int64_t timeNs) const;
@@ -80,6 +113,9 @@ private:
     int64_t startNs_ = 0;
     double nsPerPixel_ = 1000;
     bool paused_ = false;
+    bool dataBus_ = false;
+    bool scaleChosen_ = false;
+    QList<DrawnLabel> drawnLabels_;
     std::optional<int64_t> cursors_[2];
     int64_t shownOriginNs_ = 0; // the trace's first change when the cursors were last shown
     std::optional<QPoint> dragFrom_;

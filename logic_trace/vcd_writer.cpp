@@ -45,20 +45,54 @@ void writeLosses(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int
     out << "  Changes lost in this span: " << (exact ? "" : "at least ") << lostInSpan << ".\n";
 }
 
-void writeHeader(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs)
+// A timescale as VCD writes it: "100 ms".
+std::string timescaleText(int64_t tickNs)
 {
+    static constexpr std::pair<int64_t, const char *> kUnits[] = {{1'000'000'000, "s"}, {1'000'000, "ms"}, {1'000, "us"}, {1, "ns"}};
+    for (const auto &[unitNs, name] : kUnits)
+        if (tickNs >= unitNs)
+            return std::to_string(tickNs / unitNs) + ' ' + name;
+    return "1 ns";
+}
+
+void writeHeader(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs, int64_t tickNs)
+{
+    const std::string timescale = timescaleText(tickNs);
     out << "$version lptlab-board $end\n";
     out << "$comment\n  Parallel port pins, from " << fromNs << " ns to " << toNs
         << " ns on the monotonic clock; levels as on the connector (n: active low).\n";
+    out << "  Times in steps of " << timescale
+        << ", the coarsest step that gives every change in this span a time of its own"
+        << " (each time is the step its change happened in).\n";
     writeLosses(out, trace, fromNs, toNs);
     out << "$end\n";
-    out << "$timescale 1 ns $end\n$scope module lpt $end\n";
+    out << "$timescale " << timescale << " $end\n$scope module lpt $end\n";
     for (std::size_t i = 0; i < kTraceSignals.size(); ++i)
         out << "$var wire 1 " << code(i) << ' ' << kTraceSignals[i].vcdName << " $end\n";
     out << "$upscope $end\n$enddefinitions $end\n";
 }
 
 } // namespace
+
+int64_t vcdTickNs(const LogicTrace &trace, int64_t fromNs, int64_t toNs)
+{
+    toNs = std::max(toNs, fromNs);
+    const auto &records = trace.records();
+    // The shortest time between the span's start and its first change, and
+    // between one change and the next (changes at the same instant share it anyway).
+    int64_t shortest = std::max<int64_t>(toNs - fromNs, 1);
+    int64_t previous = fromNs;
+    for (std::size_t next = static_cast<std::size_t>(std::max<std::ptrdiff_t>(trace.indexAt(fromNs) + 1, 0));
+         next < records.size() && records[next].timeNs <= toNs; ++next) {
+        if (records[next].timeNs > previous)
+            shortest = std::min(shortest, records[next].timeNs - previous);
+        previous = records[next].timeNs;
+    }
+    int64_t tick = 1;
+    while (tick < kCoarsestVcdTickNs && tick * 10 <= shortest)
+        tick *= 10;
+    return tick;
+}
 
 std::string whyNotSavable(const LogicTrace &trace, int64_t fromNs, int64_t toNs)
 {
@@ -77,7 +111,10 @@ std::string whyNotSavable(const LogicTrace &trace, int64_t fromNs, int64_t toNs)
 void writeVcd(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_t toNs)
 {
     toNs = std::max(toNs, fromNs);
-    writeHeader(out, trace, fromNs, toNs);
+    // Readers such as sigrok's make a sample of every tick: a step that fits
+    // the program's pace keeps a file of seconds small for them.
+    const int64_t tick = vcdTickNs(trace, fromNs, toNs);
+    writeHeader(out, trace, fromNs, toNs, tick);
     const auto &records = trace.records();
     const std::ptrdiff_t index = trace.indexAt(fromNs);
     uint32_t levels = index >= 0 ? records[static_cast<std::size_t>(index)].levels : 0;
@@ -90,7 +127,7 @@ void writeVcd(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_
         const TraceRecord &record = records[next];
         if (record.timeNs > toNs)
             break;
-        stamped = record.timeNs - fromNs;
+        stamped = (record.timeNs - fromNs) / tick;
         out << '#' << stamped << '\n';
         for (std::size_t i = 0; i < kTraceSignals.size(); ++i) {
             const int pin = kTraceSignals[i].pin;
@@ -101,7 +138,7 @@ void writeVcd(std::ostream &out, const LogicTrace &trace, int64_t fromNs, int64_
     }
     // Readers that act on a time stamp's changes only when time moves on
     // need a stamp after the last change, even one at the span's very end.
-    out << '#' << std::max(toNs - fromNs, stamped + 1) << '\n';
+    out << '#' << std::max((toNs - fromNs + tick - 1) / tick, stamped + 1) << '\n';
 }
 
 void writeVcd(std::ostream &out, const LogicTrace &trace)

@@ -7,6 +7,7 @@
 #include "vcd_writer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -90,8 +91,9 @@ QList<Edge> edgesOfVcd(const QString &text)
     return edges;
 }
 
-// The edges a trace should show between from and to, on time 0 at from.
-QList<Edge> expectedEdges(const std::vector<TraceRecord> &records, int64_t from, int64_t to)
+// The edges a trace should show between from and to, on time 0 at from, each
+// at the start of the file's time step it happened in.
+QList<Edge> expectedEdges(const std::vector<TraceRecord> &records, int64_t from, int64_t to, int64_t tickNs)
 {
     QList<Edge> edges;
     for (const TraceSignal &signal : kTraceSignals) {
@@ -100,7 +102,7 @@ QList<Edge> expectedEdges(const std::vector<TraceRecord> &records, int64_t from,
             const int value = record.levels & pinBit(signal.pin) ? 1 : 0;
             if (record.timeNs > to)
                 break;
-            const qint64 at = std::max<int64_t>(record.timeNs, from) - from;
+            const qint64 at = (std::max<int64_t>(record.timeNs, from) - from) / tickNs * tickNs;
             if (value == shown)
                 continue;
             if (!edges.isEmpty() && edges.last().wire == QLatin1String(signal.vcdName) && edges.last().timeNs == at)
@@ -159,11 +161,21 @@ std::vector<TraceRecord> lessonRecords()
     return records;
 }
 
-// Saves the lesson's span [from, to] (the whole trace when from < 0) to path,
-// and gives the edges the file must hold; none where it cannot.
-QList<Edge> saveLesson(qint64 from, qint64 to, const QString &path)
+// A student's LED counter on D0-D7, a count every 100 ms for 3.5 s, each
+// write a few hundred µs late as a busy machine makes it.
+std::vector<TraceRecord> ledCounterRecords()
 {
-    const std::vector<TraceRecord> records = lessonRecords();
+    std::vector<TraceRecord> records{{2'000'000'000, kIdle}};
+    for (uint32_t count = 1; count <= 35; ++count)
+        records.push_back({2'000'000'000 + int64_t(count) * 100'000'000 + int64_t(count * 7919 % 400) * 1'000,
+                           kIdle | (count << 1)});
+    return records;
+}
+
+// Saves the span [from, to] of the records (the whole trace when from < 0)
+// to path, and gives the edges the file must hold; none where it cannot.
+QList<Edge> saveRecords(const std::vector<TraceRecord> &records, qint64 from, qint64 to, const QString &path)
+{
     LogicTrace trace;
     for (const TraceRecord &record : records)
         if (trace.append(record.timeNs, record.levels) != LogicTrace::Taken::Kept) {
@@ -179,7 +191,7 @@ QList<Edge> saveLesson(qint64 from, qint64 to, const QString &path)
         qWarning("cannot save %s: %s", qPrintable(path), why.c_str());
         return {};
     }
-    return expectedEdges(records, from, to);
+    return expectedEdges(records, from, to, vcdTickNs(trace, from, to));
 }
 
 } // namespace
@@ -190,7 +202,10 @@ private slots:
     void recordsAreCheckedAndLossesCounted_data();
     void recordsAreCheckedAndLossesCounted();
     void forgetsTheOldestBeyondItsCapacity();
-    void vcdHeaderNamesEveryPinInNanoseconds();
+    void vcdHeaderNamesEveryPinAndItsTimescale();
+    void timescaleIsTheCoarsestThatKeepsEveryChangeApart_data();
+    void timescaleIsTheCoarsestThatKeepsEveryChangeApart();
+    void sigrokReadsAPacedProgramAtOnce();
     void sigrokReadsTheSameEdges_data();
     void sigrokReadsTheSameEdges();
     void gtkwaveReadsTheSameEdges_data() { sigrokReadsTheSameEdges_data(); }
@@ -291,12 +306,13 @@ void TestLogicTrace::forgetsTheOldestBeyondItsCapacity()
     }
 }
 
-void TestLogicTrace::vcdHeaderNamesEveryPinInNanoseconds()
+void TestLogicTrace::vcdHeaderNamesEveryPinAndItsTimescale()
 {
     LogicTrace trace;
     trace.append(500, kIdle);
     const QString text = vcdText(trace, 500, 600);
-    QVERIFY(text.contains(QLatin1String("$timescale 1 ns $end")));
+    QVERIFY2(text.contains(QLatin1String("$timescale 100 ns $end")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("Times in steps of 100 ns, the coarsest step that gives every change in this span a time of its own")));
     QSet<QString> codes;
     QStringList names;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -314,26 +330,122 @@ void TestLogicTrace::vcdHeaderNamesEveryPinInNanoseconds()
                                  "SELECT", "nAUTOFD", "nERROR", "nINIT", "nSELECT_IN"}));
     QCOMPARE(codes.size(), 17);
     QVERIFY(text.indexOf(QLatin1String("$timescale")) < text.indexOf(QLatin1String("$enddefinitions $end")));
-    QVERIFY(text.trimmed().endsWith(QLatin1String("#100")));
+    QVERIFY(text.trimmed().endsWith(QLatin1String("\n#1")));
+}
+
+// Records (ns) and the span saved (the whole trace when from < 0): the step the file counts in.
+void TestLogicTrace::timescaleIsTheCoarsestThatKeepsEveryChangeApart_data()
+{
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::addColumn<qint64>("tickNs");
+    QTest::addColumn<QString>("timescale");
+    const QList<qint64> lesson = [] {
+        QList<qint64> times;
+        for (const TraceRecord &record : lessonRecords())
+            times << record.timeNs;
+        return times;
+    }();
+    const QList<qint64> counter = [] {
+        QList<qint64> times;
+        for (const TraceRecord &record : ledCounterRecords())
+            times << record.timeNs;
+        return times;
+    }();
+    QTest::newRow("pulses 300 ns apart") << lesson << qint64(-1) << qint64(-1) << qint64(100) << "100 ns";
+    QTest::newRow("a 10 Hz counter, some counts late") << counter << qint64(-1) << qint64(-1) << qint64(10'000'000) << "10 ms";
+    QTest::newRow("exactly 100 ms apart") << QList<qint64>{0, 100'000'000, 200'000'000} << qint64(-1) << qint64(-1)
+                                          << qint64(100'000'000) << "100 ms";
+    QTest::newRow("two changes at one instant share it") << QList<qint64>{0, 4'000, 4'000, 9'000} << qint64(-1) << qint64(-1)
+                                                        << qint64(1'000) << "1 us";
+    QTest::newRow("a span starting 1 ns before a change") << lesson << lesson[1] - 1 << lesson[10] << qint64(1) << "1 ns";
+    QTest::newRow("one slow change: never coarser than 1 s") << QList<qint64>{0, 50'000'000'000} << qint64(-1) << qint64(-1)
+                                                             << qint64(1'000'000'000) << "1 s";
+    QTest::newRow("no change in the span") << QList<qint64>{0} << qint64(0) << qint64(20'000) << qint64(10'000) << "10 us";
+}
+
+void TestLogicTrace::timescaleIsTheCoarsestThatKeepsEveryChangeApart()
+{
+    QFETCH(QList<qint64>, times);
+    QFETCH(qint64, from);
+    QFETCH(qint64, to);
+    QFETCH(qint64, tickNs);
+    QFETCH(QString, timescale);
+    LogicTrace trace;
+    for (qsizetype i = 0; i < times.size(); ++i)
+        trace.append(times[i], kIdle ^ (i & 1 ? pinBit(2) : 0) ^ (i & 2 ? pinBit(3) : 0));
+    if (from < 0) {
+        from = trace.firstNs();
+        to = trace.lastNs() + 1;
+    }
+    QCOMPARE(vcdTickNs(trace, from, to), tickNs);
+    const QString text = vcdText(trace, from, to);
+    QVERIFY2(text.contains(QStringLiteral("$timescale %1 $end").arg(timescale)), qPrintable(text.left(900)));
+    // Every change in the span on a time of its own, in order.
+    QList<qint64> stamps;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1Char('#')))
+            stamps << line.mid(1).toLongLong();
+    QList<qint64> expected{0};
+    for (qint64 time : times)
+        if (time > from && time <= to)
+            expected << (time - from) / tickNs;
+    QCOMPARE(stamps.mid(0, expected.size()), expected);
+    // Apart at this step, which the next coarser one would exceed: the
+    // shortest gap (from the span's start on) holds at least one step.
+    qint64 previous = from, shortest = to - from;
+    for (qint64 time : times) {
+        if (time <= from || time > to)
+            continue;
+        QVERIFY(time == previous || (time - from) / tickNs > (previous - from) / tickNs);
+        if (time != previous)
+            shortest = std::min(shortest, time - previous);
+        previous = time;
+    }
+    QVERIFY(tickNs <= shortest);
+    QVERIFY(tickNs == kCoarsestVcdTickNs || tickNs * 10 > shortest);
+}
+
+// The file of a student's LED counter, read by sigrok with its default
+// options (as PulseView's import does): every edge, and at once.
+void TestLogicTrace::sigrokReadsAPacedProgramAtOnce()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("counter.vcd"));
+    const QList<Edge> expected = saveRecords(ledCounterRecords(), -1, -1, path);
+    QVERIFY(expected.size() > 60);
+    QString why;
+    QElapsedTimer clock;
+    clock.start();
+    const QString decoded = outputOf(QStringLiteral("sigrok-cli"), {QStringLiteral("-I"), QStringLiteral("vcd"), QStringLiteral("-i"),
+                                                                    path, QStringLiteral("-O"), QStringLiteral("vcd")},
+                                     why);
+    qInfo("sigrok-cli read the 3.5 s trace of a 10 Hz counter in %lld ms", static_cast<long long>(clock.elapsed()));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QCOMPARE(edgesOfVcd(decoded), expected);
 }
 
 void TestLogicTrace::sigrokReadsTheSameEdges_data()
 {
+    QTest::addColumn<bool>("counter"); // the LED counter's records, else the lesson's
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
     const std::vector<TraceRecord> records = lessonRecords();
-    QTest::newRow("whole trace") << qint64(-1) << qint64(-1);
-    QTest::newRow("between two edges") << qint64(records[4].timeNs) << qint64(records[30].timeNs);
-    QTest::newRow("between edges' middles") << qint64(records[7].timeNs + 150) << qint64(records[19].timeNs - 150);
+    QTest::newRow("whole trace") << false << qint64(-1) << qint64(-1);
+    QTest::newRow("between two edges") << false << qint64(records[4].timeNs) << qint64(records[30].timeNs);
+    QTest::newRow("between edges' middles") << false << qint64(records[7].timeNs + 150) << qint64(records[19].timeNs - 150);
+    QTest::newRow("a 10 Hz counter, in 10 ms steps") << true << qint64(-1) << qint64(-1);
 }
 
 void TestLogicTrace::sigrokReadsTheSameEdges()
 {
+    QFETCH(bool, counter);
     QFETCH(qint64, from);
     QFETCH(qint64, to);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.vcd"));
-    const QList<Edge> expected = saveLesson(from, to, path);
+    const QList<Edge> expected = saveRecords(counter ? ledCounterRecords() : lessonRecords(), from, to, path);
     QVERIFY(expected.size() > 17);
 
     QString why;
@@ -348,12 +460,13 @@ void TestLogicTrace::sigrokReadsTheSameEdges()
 // into its own format; dumped again from that, it must hold the same edges.
 void TestLogicTrace::gtkwaveReadsTheSameEdges()
 {
+    QFETCH(bool, counter);
     QFETCH(qint64, from);
     QFETCH(qint64, to);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.vcd"));
     const QString fst = folder.filePath(QStringLiteral("trace.fst"));
-    const QList<Edge> expected = saveLesson(from, to, path);
+    const QList<Edge> expected = saveRecords(counter ? ledCounterRecords() : lessonRecords(), from, to, path);
     QVERIFY(expected.size() > 17);
 
     QString why;
@@ -391,20 +504,20 @@ void TestLogicTrace::whatASavedSpanSays_data()
 {
     QTest::addColumn<QString>("befell");
     QTest::addColumn<QStringList>("said");   // lines the header holds
-    QTest::addColumn<QString>("lastStamp"); // where the whole trace ends
+    QTest::addColumn<QString>("lastStamp"); // where the whole trace ends, in 100 ns steps
 
-    QTest::newRow("nothing") << "" << QStringList{"Changes lost in this span: 0."} << "#301";
+    QTest::newRow("nothing") << "" << QStringList{"Changes lost in this span: 0."} << "#4";
     QTest::newRow("recording went on after the last change")
-        << "cover" << QStringList{"from 1000 ns to 5000 ns", "Changes lost in this span: 0."} << "#4000";
+        << "cover" << QStringList{"from 1000 ns to 5000 ns", "Changes lost in this span: 0."} << "#40";
     QTest::newRow("a record stamped INT64_MAX") << "future"
-        << QStringList{"1 changes lost after 300 ns.", "Changes lost in this span: 1."} << "#301";
+        << QStringList{"1 changes lost after 300 ns.", "Changes lost in this span: 1."} << "#4";
     QTest::newRow("an uncounted loss")
         << "uncounted" << QStringList{"At least 0 changes lost after 300 ns; how many more is unknown", "Changes lost in this span: at least 0."}
-        << "#301";
+        << "#4";
     QTest::newRow("the oldest changes forgotten")
         << "forgotten"
         << QStringList{"Recording began at 1000 ns; the 2 oldest changes, up to 1100 ns, were forgotten (the trace keeps the newest 2): it holds the pins from 1200 ns on."}
-        << "#101";
+        << "#2";
 }
 
 void TestLogicTrace::whatASavedSpanSays()
@@ -426,6 +539,7 @@ void TestLogicTrace::whatASavedSpanSays()
     const QString text = QString::fromStdString(out.str());
     for (const QString &line : said)
         QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("$timescale 100 ns $end")), qPrintable(text));
     QVERIFY2(text.trimmed().endsWith(QLatin1Char('\n') + lastStamp), qPrintable(text));
 }
 

@@ -7,6 +7,8 @@
 #include "program_start.h"
 #include "test_support.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +74,7 @@ private slots:
     void acceleratorsReachTheCommands();
     void optionsOpensOnceAndClosesWithTheWindow();
     void missingFunctionStopsBeforeAnyWindow();
+    void qtsOwnDialogsSpeakSpanish();
 
 private:
     // Types `entry` into the write prompt and presses OK (or Cancel).
@@ -381,15 +384,31 @@ void MainWindowTest::optionsOpensOnceAndClosesWithTheWindow()
 void MainWindowTest::missingFunctionStopsBeforeAnyWindow()
 {
     PortLibrary incomplete({QStringLiteral(FAKE_WITHOUT_READ_DATA_DIR)});
-    QString report;
+    QString report, button;
     whenModalShows([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         report = box->text();
+        button = box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&'));
         box->accept();
     });
     QCOMPARE(startMainWindow(incomplete), nullptr);
     QVERIFY2(report.contains(QStringLiteral("ReadData")), qPrintable(report));
+    QCOMPARE(button, QStringLiteral("Aceptar")); // Qt's own button, in Spanish as the message
+}
+
+// Qt's own dialogs speak Spanish: the save dialog and the standard buttons.
+void MainWindowTest::qtsOwnDialogsSpeakSpanish()
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(buttons.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Guardar"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+    QFileDialog dialog(nullptr, QStringLiteral("Guardar la traza como VCD"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Ver en:"));
+    QCOMPARE(dialog.labelText(QFileDialog::Accept).remove(QLatin1Char('&')), QStringLiteral("Guardar"));
+    QCOMPARE(dialog.labelText(QFileDialog::Reject).remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY(top == window_.get() || !qobject_cast<frmPortMain *>(top));
 }

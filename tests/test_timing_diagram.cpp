@@ -2,13 +2,19 @@
 // by keyboard and wheel, the span the diagram describes, and the list of
 // changes a screen reader reads.
 #include "board_link.h"
+#include "capture_ring.h"
+#include "classic_look.h"
 #include "change_list.h"
 #include "frm_logic_trace.h"
 #include "pin_levels.h"
 #include "time_text.h"
 #include "timing_diagram.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QScreen>
+#include <QTimer>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,6 +90,14 @@ private slots:
     void savesTheSpanBetweenTheCursors();
     void aBurstTooDenseForLinesIsDrawnAsBars();
     void cursorsFollowWhatTheTraceForgets();
+    void liveViewFitsTheProgramsPace();
+    void highAndLowApartAtAGlance_data();
+    void highAndLowApartAtAGlance();
+    void dataPinsAsABusInHex();
+    void axisReadsInTheUnitThatFits_data();
+    void axisReadsInTheUnitThatFits();
+    void fitsAnSvgaScreenWithNothingCutOrOverprinted_data();
+    void fitsAnSvgaScreenWithNothingCutOrOverprinted();
 };
 
 void TestTimingDiagram::durations_data()
@@ -316,7 +330,8 @@ void TestTimingDiagram::savesTheSpanBetweenTheCursors()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());
     QVERIFY2(text.contains(QLatin1String("from 5000013000 ns to 5000014000 ns")), qPrintable(text));
-    QVERIFY(text.contains(QLatin1String("\n#300\n0!\n#600\n1!\n#1000\n")));
+    QVERIFY2(text.contains(QLatin1String("$timescale 100 ns $end\n")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("\n#3\n0!\n#6\n1!\n#10\n")));
     QVERIFY(!w.window.saveTo(QStringLiteral("/nonexistent-folder/x.vcd"), false, &why));
     QCOMPARE(why, QStringLiteral("No se puede guardar en «/nonexistent-folder/x.vcd» (No such file or directory)."));
 }
@@ -334,9 +349,9 @@ void TestTimingDiagram::aBurstTooDenseForLinesIsDrawnAsBars()
     const int plotLeft = diagram.width() - diagram.plotWidth() - 8;
     const int x = plotLeft + diagram.plotWidth() / 2;
     // Row 2 (D0) has a bar from its high to its low level; row 3 (D1), low throughout, has none.
-    const int rowHeight = 20, top = 4;
-    QCOMPARE(image.pixelColor(x, top + rowHeight + rowHeight / 2), QColor(0x00, 0x60, 0x00));
-    QVERIFY(image.pixelColor(x, top + 2 * rowHeight + rowHeight / 2) != QColor(0x00, 0x60, 0x00));
+    const QColor ink = diagram.palette().text().color();
+    QCOMPARE(image.pixelColor(x, diagram.rowTop(1) + diagram.rowHeight() / 2), ink);
+    QVERIFY(image.pixelColor(x, diagram.rowTop(2) + diagram.rowHeight() / 2) != ink);
 }
 
 // The trace runs over its capacity while the cursors stand on its oldest
@@ -370,5 +385,222 @@ void TestTimingDiagram::cursorsFollowWhatTheTraceForgets()
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_MAIN(TestTimingDiagram)
+// A program writing a count to the data pins every 100 ms, as it runs: the
+// live view shows its edges without a key press, and keeps the student's
+// zoom once they zoom.
+void TestTimingDiagram::liveViewFitsTheProgramsPace()
+{
+    logic::TraceRecorder recorder;
+    recorder.take(valmire::captureClockNs(), kIdle); // the levels at attach
+    QTimer program;
+    uint32_t count = 0;
+    QObject::connect(&program, &QTimer::timeout, [&] {
+        ++count;
+        recorder.take(valmire::captureClockNs(), kIdle | (count & 0xFF) << 1);
+    });
+    TimingDiagram diagram(recorder);
+    diagram.resize(800, 420);
+    diagram.show();
+    program.start(100);
+    // At least three edges in view, their usual gap (the median) far enough
+    // apart to tell. A busy machine that held the program back a while
+    // widens the span until that gap is no longer among the latest.
+    auto edgesApart = [&] {
+        const int64_t from = diagram.viewStartNs(), to = diagram.viewEndNs();
+        const std::vector<int64_t> gaps = recorder.read([&](const logic::LogicTrace &trace) {
+            std::vector<int64_t> inView;
+            for (std::size_t i = 2; i < trace.records().size(); ++i)
+                if (trace.records()[i - 1].timeNs >= from && trace.records()[i].timeNs <= to)
+                    inView.push_back(trace.records()[i].timeNs - trace.records()[i - 1].timeNs);
+            return inView;
+        });
+        if (gaps.size() < 2)
+            return false;
+        std::vector<int64_t> sorted = gaps;
+        std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+        return double(sorted[sorted.size() / 2]) / diagram.nsPerPixel() >= 10;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(edgesApart(), 10000);
+    // The axis in a unit that fits.
+    QVERIFY2(diagram.accessibleDescription().contains(QLatin1String(" s ")) || diagram.accessibleDescription().contains(QLatin1String(" ms ")),
+             qPrintable(diagram.accessibleDescription()));
+    QVERIFY(!diagram.scaleChosen());
+
+    diagram.setFocus();
+    const double fitted = diagram.nsPerPixel();
+    QTest::keyClick(&diagram, Qt::Key_Plus);
+    QCOMPARE(diagram.nsPerPixel(), fitted / 2);
+    const int seen = int(count);
+    QTRY_VERIFY(int(count) >= seen + 3); // the program goes on, the view stays live
+    QCOMPARE(diagram.nsPerPixel(), fitted / 2);
+    QVERIFY(!diagram.paused());
+}
+
+// D0 high and D1 low in the palette the program uses and in a high-contrast
+// one: the middle of a high row stands apart from the middle of a low row.
+void TestTimingDiagram::highAndLowApartAtAGlance_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("the program's palette") << QApplication::palette();
+    QPalette contrast(Qt::white, Qt::black);
+    contrast.setColor(QPalette::Base, Qt::black);
+    contrast.setColor(QPalette::AlternateBase, QColor(0x20, 0x20, 0x20));
+    contrast.setColor(QPalette::Text, Qt::white);
+    contrast.setColor(QPalette::Highlight, QColor(0x00, 0xFF, 0xFF));
+    QTest::newRow("high contrast") << contrast;
+}
+
+void TestTimingDiagram::highAndLowApartAtAGlance()
+{
+    QFETCH(QPalette, palette);
+    logic::TraceRecorder recorder;
+    recorder.take(kStart, kIdle | pinBit(2) | pinBit(5));
+    TimingDiagram diagram(recorder);
+    diagram.setPalette(palette);
+    diagram.resize(diagram.minimumSize());
+    diagram.setPaused(true);
+    diagram.setView(kStart - 1'000, 1'000);
+    const QImage image = diagram.grab().toImage();
+    const int x = diagram.plotArea().left() + diagram.plotWidth() / 2;
+    auto middle = [&](int row) { return image.pixelColor(x, diagram.rowTop(row) + diagram.rowHeight() / 2); };
+    // Rows 1 and 4 (D0, D3) high beside rows 2 and 3 (D1, D2) low, one row of each shading.
+    for (auto [high, low] : {std::pair{1, 2}, std::pair{4, 3}}) {
+        const QColor a = middle(high), b = middle(low);
+        const double apart = std::hypot(a.redF() - b.redF(), a.greenF() - b.greenF(), a.blueF() - b.blueF()) / std::sqrt(3.0);
+        QVERIFY2(apart >= 0.2, qPrintable(QStringLiteral("row %1 %2 beside row %3 %4").arg(high).arg(middle(high).name()).arg(low).arg(middle(low).name())));
+    }
+}
+
+// The bus toggle by keyboard: one row for D0-D7 with the byte in hex, said
+// in the diagram's description.
+void TestTimingDiagram::dataPinsAsABusInHex()
+{
+    Window w;
+    auto *toggle = w.window.findChild<QCheckBox *>(QStringLiteral("chkDataBus"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->accessibleName(), QStringLiteral("Bus de datos en hexadecimal (D0 a D7)"));
+    QCOMPARE(w.diagram.rowCount(), 17);
+    QTest::keyClick(&w.window, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(w.diagram.dataBus());
+    QCOMPARE(w.diagram.rowCount(), 10);
+    QVERIFY2(w.diagram.accessibleDescription().endsWith(QLatin1String("; datos D0 a D7 en una fila, en hexadecimal")),
+             qPrintable(w.diagram.accessibleDescription()));
+    // Between the rails of the bus row, after D0 went high, the text "01":
+    // ink in the middle of the row, none in the middle of the next (nACK's) where it stays put.
+    const double scale = 13'300.0 / w.diagram.plotWidth(); // D0 high, then /STROBE low at the plot's right end
+    w.diagram.setView(kStart, scale);
+    const QImage image = w.diagram.grab().toImage();
+    auto inkAcross = [&](int row, int from, int to) {
+        int count = 0;
+        const int y = w.diagram.rowTop(row) + w.diagram.rowHeight() / 2;
+        const double background = image.pixelColor(from, y).lightnessF();
+        for (int x = from; x < to; ++x)
+            for (int dy = -3; dy <= 3; ++dy)
+                count += std::fabs(image.pixelColor(x, y + dy).lightnessF() - background) > 0.35;
+        return count;
+    };
+    const int left = w.diagram.plotArea().left() + int(1'000 / scale) + 10, right = w.diagram.plotArea().left() + int(13'300 / scale) - 10;
+    QVERIFY2(inkAcross(1, left, right) > 10, "no value written in the bus row");
+    QCOMPARE(inkAcross(2, left, right), 0);
+    QTest::keyClick(&w.window, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(!w.diagram.dataBus());
+    QVERIFY(!w.diagram.accessibleDescription().contains(QLatin1String("hexadecimal")));
+}
+
+// The time axis's labels (the view's start from the trace's start, and the
+// time across the plot): a few digits each, and deep in a long trace at a
+// fine step the first in full and the others "+100 µs" from it.
+void TestTimingDiagram::axisReadsInTheUnitThatFits_data()
+{
+    QTest::addColumn<qint64>("fromNs");
+    QTest::addColumn<qint64>("acrossNs");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("the first second") << qint64(0) << qint64(1'000'000'000) << false;
+    QTest::newRow("a program's pace, seconds in") << qint64(4'500'000'000) << qint64(1'000'000'000) << false;
+    QTest::newRow("the lesson's pulse") << qint64(12'000) << qint64(3'000) << false;
+    QTest::newRow("a pulse 5 s in") << qint64(5'022'300'000) << qint64(800'000) << true;
+}
+
+void TestTimingDiagram::axisReadsInTheUnitThatFits()
+{
+    QFETCH(qint64, fromNs);
+    QFETCH(qint64, acrossNs);
+    QFETCH(bool, relative);
+    Window w;
+    w.diagram.setView(kStart + fromNs, double(acrossNs) / w.diagram.plotWidth());
+    w.diagram.grab();
+    QStringList labels;
+    for (const auto &[box, text] : w.diagram.drawnLabels())
+        if (box.top() > w.diagram.rowTop(w.diagram.rowCount()))
+            labels << text;
+    qInfo("%s", qPrintable(labels.join(QLatin1String(" | "))));
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(QLatin1String(" | "))));
+    auto digits = [](const QString &text) { return text.count(QRegularExpression(QStringLiteral("\\d"))); };
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const bool full = !relative || i == 0;
+        QVERIFY2(full ? !labels[i].startsWith(QLatin1Char('+')) : labels[i].startsWith(QLatin1Char('+')),
+                 qPrintable(labels.join(QLatin1String(" | "))));
+        QVERIFY2(!full || !relative ? digits(labels[i]) <= 4 : true, qPrintable(labels.join(QLatin1String(" | "))));
+    }
+}
+
+// The window on an 800x600 screen under a window manager whose title bar is
+// tall (kwin's: 560 px of client height left): its minimum size fits, no two
+// named controls overlap, every tick label and cursor name lies whole inside
+// the plot, the status line wrapped at that width included.
+void TestTimingDiagram::fitsAnSvgaScreenWithNothingCutOrOverprinted_data()
+{
+    QTest::addColumn<bool>("bus");
+    QTest::newRow("a row per pin") << false;
+    QTest::newRow("the data pins as a bus") << true;
+}
+
+void TestTimingDiagram::fitsAnSvgaScreenWithNothingCutOrOverprinted()
+{
+    QFETCH(bool, bus);
+    const QSize room(800 - 2 * 5, 600 - 42 - 5); // metacity's frame, the tallest of those students use
+    Window w;
+    w.window.findChild<QCheckBox *>(QStringLiteral("chkDataBus"))->setChecked(bus);
+    w.window.resize(room);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(w.window.size(), room);
+    const QSize least = w.window.minimumSizeHint().expandedTo(w.window.minimumSize());
+    qInfo("the window needs at least %dx%d", least.width(), least.height());
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(QStringLiteral("needs %1x%2").arg(least.width()).arg(least.height())));
+    // Cursors at the plot's right end and near its start, a label's width apart at most.
+    w.diagram.setView(kStart - 500, 13'800.0 / w.diagram.plotWidth());
+    w.diagram.setCursor(TimingDiagram::CursorA, kStart + 13'300);
+    w.diagram.setCursor(TimingDiagram::CursorB, w.diagram.viewEndNs());
+    QCoreApplication::processEvents();
+
+    QList<QWidget *> named;
+    for (QWidget *child : w.window.findChildren<QWidget *>())
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")) && child->isVisible()
+            && child->parentWidget() == &w.window)
+            named << child;
+    QVERIFY(named.size() >= 9);
+    for (QWidget *a : named) {
+        QVERIFY2(w.window.rect().contains(a->geometry()), qPrintable(a->objectName()));
+        for (QWidget *b : named)
+            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                     qPrintable(QStringLiteral("%1 over %2").arg(a->objectName(), b->objectName())));
+    }
+    // The labels of the frame drawn now, at this size.
+    w.diagram.grab();
+    QVERIFY(w.diagram.drawnLabels().size() >= 5);
+    const QRect plot = w.diagram.plotArea();
+    for (const auto &[label, text] : w.diagram.drawnLabels())
+        QVERIFY2(plot.contains(label), qPrintable(QStringLiteral("%9 at %1,%2 %3x%4 outside the plot %5,%6 %7x%8")
+                                                      .arg(label.x()).arg(label.y()).arg(label.width()).arg(label.height())
+                                                      .arg(plot.x()).arg(plot.y()).arg(plot.width()).arg(plot.height()).arg(text)));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    applyClassicLook(); // the program's own fonts and palette, as sizes depend on them
+    TestTimingDiagram test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_timing_diagram.moc"

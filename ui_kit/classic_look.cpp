@@ -1,6 +1,7 @@
 #include "classic_look.h"
 
 #include "classic_fonts.h"
+#include "qt_spanish.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ void applyClassicLook()
         QApplication::setPalette(style->standardPalette());
     }
     QApplication::setFont(sansSerifFont());
+    speakSpanishInQtDialogs();
 }
 
 void keepOwnLookFromStart() { QGuiApplication::setDesktopSettingsAware(false); }
