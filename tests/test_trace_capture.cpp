@@ -313,6 +313,9 @@ void TestTraceCapture::whatTheTraceSays()
     }
     QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitCode(), 0);
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const qint64 programEndedNs = qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
     QVERIFY2(stopRecording(board, boardSays), qPrintable(boardSays));
 
     QString header;
@@ -329,18 +332,21 @@ void TestTraceCapture::whatTheTraceSays()
     if (deed == QLatin1String("capacity"))
         QVERIFY2(boardSays.contains(QLatin1String("oldest changes were forgotten")), qPrintable(boardSays));
     if (deed == QLatin1String("end")) {
-        // Read back one sample a microsecond, as a long trace is best opened:
-        // the pulse's rising edge, the trace's last change, is still there.
+        // The file runs on to when the board stopped recording, after the
+        // program ended, not to just after the program's last change; read
+        // back as a student opens it, the pulse's rising edge, the trace's
+        // last change, is there.
+        const QRegularExpressionMatch span = QRegularExpression(QStringLiteral("to (\\d+) ns on the monotonic clock")).match(header);
+        QVERIFY2(span.hasMatch() && span.captured(1).toLongLong() >= programEndedNs, qPrintable(header));
         QProcess sigrok;
-        sigrok.start(QStringLiteral("sigrok-cli"), {QStringLiteral("-I"), QStringLiteral("vcd:downsample=1000"), QStringLiteral("-i"),
-                                                    vcdPath, QStringLiteral("-O"), QStringLiteral("vcd")});
+        sigrok.start(QStringLiteral("sigrok-cli"), {QStringLiteral("-I"), QStringLiteral("vcd"), QStringLiteral("-i"), vcdPath,
+                                                    QStringLiteral("-O"), QStringLiteral("vcd")});
         QVERIFY(sigrok.waitForFinished(60000));
         QCOMPARE(sigrok.exitCode(), 0);
         const QList<Change> sampled = changesOfVcd(QString::fromLatin1(sigrok.readAllStandardOutput()), &header);
         QStringList strobe;
         for (const Change &change : sampled)
             strobe << QString::number(change.levels & 1);
-        strobe.removeDuplicates();
         QVERIFY2(!sampled.isEmpty() && (sampled.last().levels & 1) && strobe.contains(QLatin1String("0")),
                  qPrintable(QStringLiteral("/STROBE as read back: ") + strobe.join(QLatin1Char(' '))));
     }
