@@ -81,13 +81,14 @@ void fitAndCentreOnScreen(QWidget *window)
     const QMarginsF frame = logicalFrame(window);
     const QSize room = QSizeF(area.size()).shrunkBy(frame).toSize();
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize wanted = window->size().expandedTo(least);
     if (least.width() > room.width() || least.height() > room.height()) {
         // Larger than the screen at its smallest (large text, scaled): its
         // contents scroll in a window that fits.
         scrollContents(window);
         window->setMinimumSize(window->minimumSize().boundedTo(room));
     }
-    window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
+    window->resize(wanted.boundedTo(room).expandedTo(window->minimumSizeHint()));
     centreWithFrame(window, area, frame);
     // Larger than the area all the same (a very small or very scaled
     // screen): its title bar stays on the screen, what is cut off is below.
@@ -181,6 +182,7 @@ void scrollContents(QWidget *window)
     scroll->setObjectName(QStringLiteral("scrollContents"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes through, and it scrolls to where the focus is
     auto *inner = new QWidget(scroll);
     scroll->setWidget(inner);
     inner->setLayout(contents); // taken from the window, with its widgets
