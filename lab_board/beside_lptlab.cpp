@@ -13,6 +13,12 @@ PlaceBeside besideLptlab(const QList<QSize> &forms, const QMargins &frame, const
     if (const auto beside = wholeBeside(outer, lptlab, area))
         return *beside;
 
+    // From here on the board scrolls or fits in what is left. On a scaled
+    // screen the window manager's frame is a fraction of the program's
+    // pixels, and each edge is rounded either way: a few pixels to spare at
+    // the screen's edges and around what lptlab shows.
+    constexpr int kSpare = 4;
+    const QRect room = area.adjusted(1, 1, -1, -1);
     const QRect own(lptlab.topLeft() + QPoint(frame.left(), frame.top()), mainWindowSize());
     const QRect controls = mainWindowReadWriteButtons().translated(own.topLeft())
                            | mainWindowValueBoxes().translated(own.topLeft());
@@ -22,17 +28,17 @@ PlaceBeside besideLptlab(const QList<QSize> &forms, const QMargins &frame, const
     const QPoint middle = own.center();
     const QRect promptPlace(middle.x() - promptOuter.width() / 2, middle.y() - promptOuter.height(),
                             promptOuter.width(), promptOuter.height() * 3 / 2);
+    // lptlab's title bar too, by which a student moves it.
+    const QRect titleBar(lptlab.topLeft(), QSize(lptlab.width(), frame.top()));
     // Large enough to show a little of the board: its frame and a few lines.
     const QSize least = QSize(frame.left() + frame.right(), frame.top() + frame.bottom()) + QSize(120, 80);
-    // A pixel or two apart: on a scaled screen the window manager's frame
-    // is a fraction of the program's pixels, rounded either way.
-    for (const QRect &nearby : {controls | promptPlace, controls}) {
-        const QRect keepClear = nearby.adjusted(-2, -2, 2, 2);
-        if (const auto clear = wholeBeside(outer, keepClear, area))
+    for (const QRect &nearby : {controls | promptPlace | titleBar, controls}) {
+        const QRect keepClear = nearby.adjusted(-kSpare, -kSpare, kSpare, kSpare);
+        if (const auto clear = wholeBeside(outer, keepClear, room))
             return *clear;
-        if (const auto most = mostBeside(outer, keepClear, area, scrollBar, least))
+        if (const auto most = mostBeside(outer, keepClear, room, scrollBar, least))
             return *most;
     }
     // Not even that: the board whole on the screen, over lptlab.
-    return {1, QRect(area.topLeft(), outer[1].boundedTo(area.size()))};
+    return {1, QRect(room.topLeft(), outer[1].boundedTo(room.size()))};
 }

@@ -8,9 +8,9 @@
 // window in the first form that fits there whole. Where none does, clear of
 // what a student uses on lptlab all the time (Leer, Escribir, the value
 // boxes and the prompt for the byte to write, of own size `prompt`, which
-// comes up over lptlab's middle): whole where a form fits so, otherwise in
-// the form and place that show the most, scrolling. On a screen too small
-// even for that (large text on 800x600), clear of Leer, Escribir and the
-// value boxes only.
+// comes up over lptlab's middle) and of its title bar: whole where a form
+// fits so, otherwise in the form and place that show the most, scrolling.
+// On a screen too small even for that (large text on 800x600), clear of
+// Leer, Escribir and the value boxes only.
 PlaceBeside besideLptlab(const QList<QSize> &forms, const QMargins &frame, const QRect &area, const QSize &prompt,
                          int scrollBar);
