@@ -150,7 +150,7 @@ std::optional<PlaceBeside> mostBeside(const QList<QSize> &forms, const QRect &ke
                                       int scrollBar, const QSize &least)
 {
     std::optional<PlaceBeside> best;
-    std::pair<bool, long long> bestScore{false, -1};
+    long long bestScore = -1, bestSize = 0;
     for (qsizetype form = 0; form < forms.size(); ++form)
         for (const QRect &side : sidesOf(keepClear, area)) {
             if (side.width() < least.width() || side.height() < least.height())
@@ -162,9 +162,13 @@ std::optional<PlaceBeside> mostBeside(const QList<QSize> &forms, const QRect &ke
                 shown.rheight() += scrollBar;
             const bool acrossWhole = shown.width() <= side.width();
             shown = shown.boundedTo(side.size());
-            const std::pair<bool, long long> score{acrossWhole, (long long)shown.width() * shown.height()};
-            if (score > bestScore) {
+            // Scrolling from side to side costs more than up and down.
+            const long long score = (long long)shown.width() * shown.height() * (acrossWhole ? 3 : 2);
+            // Of two that show as much, the smaller form, which hides less.
+            const long long size = (long long)forms[form].width() * forms[form].height();
+            if (score > bestScore || (score == bestScore && size < bestSize)) {
                 bestScore = score;
+                bestSize = size;
                 best = PlaceBeside{form, within(shown, side, keepClear)};
             }
         }

@@ -60,8 +60,9 @@ struct PlaceBeside {
 std::optional<PlaceBeside> wholeBeside(const QList<QSize> &forms, const QRect &keepClear, const QRect &area);
 
 // Where none fits whole: the form and side that show the most of a form
-// with scroll bars `scrollBar` pixels thick, preferring those that need no
-// scrolling from side to side; none where no side holds `least`.
+// with scroll bars `scrollBar` pixels thick, a view that scrolls from side
+// to side counting for two thirds of its size; none where no side holds
+// `least`.
 std::optional<PlaceBeside> mostBeside(const QList<QSize> &forms, const QRect &keepClear, const QRect &area,
                                       int scrollBar, const QSize &least);
 
