@@ -112,18 +112,6 @@ QRect besideOnTheLeft(const QSize &outer, const QRect &keepClear, const QRect &a
     return {QPoint(left, top), outer};
 }
 
-void placeBesideCentred(QWidget *window, const QSize &centredClient)
-{
-    window->winId();
-    const QMargins frame = logicalFrame(window).toMargins();
-    const QRect area = screenArea(window);
-    const QSize other = centredClient.grownBy(frame);
-    const QRect centred(area.topLeft() + QPoint((area.width() - other.width()) / 2, (area.height() - other.height()) / 2),
-                        other);
-    const QRect outer = besideOnTheLeft(window->size().grownBy(frame), centred, area);
-    window->move(outer.topLeft() + QPoint(frame.left(), frame.top()));
-}
-
 QMargins frameInOwnPixels(QWidget *window)
 {
     window->winId();

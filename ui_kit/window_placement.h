@@ -33,11 +33,6 @@ void fitAndCentreOnScreen(QWidget *window);
 // the area where the window fits in it.
 QRect besideOnTheLeft(const QSize &outer, const QRect &keepClear, const QRect &area);
 
-// Moves the window, not shown yet and at its final size, beside the
-// rectangle that a window with own area `centredClient` and the same frame
-// takes when centred on the window's screen.
-void placeBesideCentred(QWidget *window, const QSize &centredClient);
-
 // The window manager's frame to come around the window, not shown yet, in
 // the program's own pixels.
 QMargins frameInOwnPixels(QWidget *window);
