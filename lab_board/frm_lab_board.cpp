@@ -1,11 +1,12 @@
 #include "frm_lab_board.h"
 
 #include "backend_choice.h"
+#include "beside_lptlab.h"
 #include "classic_fonts.h"
 #include "connector_view.h"
+#include "data_byte_prompt.h"
 #include "frm_logic_trace.h"
 #include "led_view.h"
-#include "main_window_size.h"
 #include "window_placement.h"
 
 #include <QButtonGroup>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace valmire;
@@ -53,14 +56,24 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     // and keeps clear of lptlab's window beside it; every cell is sized by it.
     setFont(sansSerifFont());
 
-    // Everything a student acts on or watches (plug, LEDs, switches) in the
-    // left column, the base and the connector on the right: placed at the
-    // screen's left edge, the column stays clear of lptlab centred on the screen.
-    auto *layout = new QHBoxLayout(this);
-    auto *right = new QVBoxLayout;
+    // Made before the board's parts, so that Tab reaches the tabs first
+    // when the board comes in its compact form.
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabsBoard"));
+    tabs->hide();
+
+    // Everything a student acts on or watches (plug, LEDs, switches) in one
+    // column; the base and the connector on its side.
+    auto *side = new QWidget(this);
+    side->setObjectName(QStringLiteral("boardSide"));
+    auto *right = new QVBoxLayout(side);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(buildBase()); // made first so that Tab reaches it first
-    auto *column = new QVBoxLayout;
-    column->setSpacing(2); // the column must fit, frame included, in 600 pixels
+    auto *board = new QWidget(this);
+    board->setObjectName(QStringLiteral("boardColumn"));
+    auto *column = new QVBoxLayout(board);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2); // the column must fit, frame included, beside lptlab on small screens
     column->addWidget(buildPlug());
     right->addWidget(buildConnector(), 1); // and the pins before the LEDs
     column->addWidget(buildDataLeds());
@@ -73,14 +86,48 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
     column->addWidget(logicTrace, 0, Qt::AlignLeft);
     column->addStretch(1);
-    layout->addLayout(column);
-    layout->addLayout(right);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(&link_, &BoardLink::changed, this, &frmLabBoard::refresh);
     baseBox_->setCurrentText(baseText(base));
     chooseBase();
-    adjustSize();
-    placeBesideCentred(this, mainWindowSize());
+    arrange(board, side, tabs);
+}
+
+// The full board (the column and the connector side by side) where it fits
+// beside lptlab, or else the compact one: the column, with the base and the
+// connector on a tab of their own.
+void frmLabBoard::arrange(QWidget *board, QWidget *side, QTabWidget *tabs)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(board);
+    layout->addWidget(side);
+    const QSize full = sizeHint();
+    tabs->addTab(board, QStringLiteral("&Placa"));
+    tabs->addTab(side, QStringLiteral("&Conector y base"));
+    layout->addWidget(tabs);
+    tabs->show();
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(2, 2, 2, 2); // narrow enough beside lptlab on a 1024 pixels wide screen
+    const QSize compact = sizeHint();
+
+    const QMargins frame = frameInOwnPixels(this);
+    const PlaceBeside place = besideLptlab({full, compact}, frame, screenArea(this), dataBytePromptSize(),
+                                           style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (place.form == 0) {
+        layout->removeWidget(tabs);
+        layout->setContentsMargins(margins);
+        layout->addWidget(board);
+        layout->addWidget(side);
+        board->show();
+        side->show();
+        delete tabs;
+    }
+    const QSize own = place.outer.size().shrunkBy(frame);
+    if (own.width() < (place.form == 0 ? full : compact).width()
+        || own.height() < (place.form == 0 ? full : compact).height())
+        scrollContents(this); // no room on this screen: the board scrolls, clear of lptlab
+    // Its size is fixed: nothing to maximise.
+    setFixedSize(own);
+    move(place.outer.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
 QGroupBox *frmLabBoard::buildBase()

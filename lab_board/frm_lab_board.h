@@ -19,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
+class QTabWidget;
 
 class frmLabBoard : public QWidget {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     BoardLink &link() { return link_; }
 
 private:
+    void arrange(QWidget *board, QWidget *side, QTabWidget *tabs);
     QGroupBox *buildBase();
     QGroupBox *buildPlug();
     QGroupBox *buildConnector();

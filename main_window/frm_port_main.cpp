@@ -9,6 +9,7 @@
 #include "announcement.h"
 #include "classic_fonts.h"
 #include "controls.h"
+#include "data_byte_prompt.h"
 #include "drawn_shapes.h"
 #include "main_window_size.h"
 #include "twips.h"
@@ -248,13 +249,7 @@ void frmPortMain::readRegisters()
 void frmPortMain::writeDataByte()
 {
     QInputDialog prompt(this);
-    prompt.setObjectName(QStringLiteral("writeDataPrompt"));
-    prompt.setInputMode(QInputDialog::TextInput);
-    prompt.setWindowTitle(QStringLiteral("Escritura byte de datos"));
-    prompt.setLabelText(
-        QStringLiteral("Teclea un valor entre 0 y 255 - si no está en el rango se genera una excepcion-."));
-    prompt.setOkButtonText(QStringLiteral("OK"));
-    prompt.setCancelButtonText(QStringLiteral("Cancel"));
+    setUpDataBytePrompt(prompt);
     fillOnceActive(prompt, QStringLiteral("0"));
     if (prompt.exec() != QDialog::Accepted)
         return;

@@ -72,6 +72,25 @@ std::optional<QMargins> awaitExtents(xcb_connection_t *connection, xcb_window_t 
     }
 }
 
+// Waits for the window manager to let go of the window withdrawn: it then
+// takes away its WM_STATE (ICCCM 4.1.4).
+void awaitWithdrawn(xcb_connection_t *connection, xcb_window_t id, std::chrono::milliseconds patience)
+{
+    using namespace std::chrono;
+    xcb_flush(connection);
+    const xcb_atom_t state = internAtoms<1>(connection, {"WM_STATE"})[0];
+    const auto giveUp = steady_clock::now() + patience;
+    while (steady_clock::now() < giveUp) {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, state, 0, 2), nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return;
+        if (reply->value_len >= 1 && *static_cast<const uint32_t *>(xcb_get_property_value(reply.get())) == 0)
+            return; // WithdrawnState
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+}
+
 } // namespace
 
 QMargins frameToCome(QWidget *window)
@@ -124,6 +143,9 @@ QMargins frameToCome(QWidget *window)
     learned = awaitExtents(connection, id, extents, std::chrono::seconds(1));
     window->hide();
     window->setWindowState(Qt::WindowNoState);
+    // Shown again before the window manager has let go of it, the window
+    // would be taken as still managed, and placed by it, not where asked.
+    awaitWithdrawn(connection, id, std::chrono::seconds(1));
     if (!learned) {
         std::fprintf(stderr, "lptlab: the window manager did not tell the frame's size in time; "
                              "placing the window as if it had none\n");

@@ -2,10 +2,15 @@
 
 #include "frame_extents.h"
 
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -31,6 +36,30 @@ void centreWithFrame(QWidget *window, const QRect &area, const QMarginsF &frame)
     // the frame around it.
     window->move(rounded(outerTopLeft + QPointF(frame.left(), frame.top())));
 }
+
+// The parts of area on the left of keepClear, on its right, above and below
+// it, in that order; each may be empty.
+std::array<QRect, 4> sidesOf(const QRect &keepClear, const QRect &area)
+{
+    const int left = std::clamp(keepClear.left(), area.left(), area.right() + 1);
+    const int right = std::clamp(keepClear.right() + 1, area.left(), area.right() + 1);
+    const int top = std::clamp(keepClear.top(), area.top(), area.bottom() + 1);
+    const int bottom = std::clamp(keepClear.bottom() + 1, area.top(), area.bottom() + 1);
+    return {QRect(QPoint(area.left(), area.top()), QPoint(left - 1, area.bottom())),
+            QRect(QPoint(right, area.top()), area.bottomRight()),
+            QRect(area.topLeft(), QPoint(area.right(), top - 1)),
+            QRect(QPoint(area.left(), bottom), area.bottomRight())};
+}
+
+// `outer` inside side, as close to keepClear's middle as the side allows:
+// against keepClear for a side beside it.
+QRect within(const QSize &outer, const QRect &side, const QRect &keepClear)
+{
+    const QPoint middle = keepClear.center();
+    const int left = std::clamp(middle.x() - outer.width() / 2, side.left(), side.right() + 1 - outer.width());
+    const int top = std::clamp(middle.y() - outer.height() / 2, side.top(), side.bottom() + 1 - outer.height());
+    return {QPoint(left, top), outer};
+}
 } // namespace
 
 QRect screenArea(const QWidget *window)
@@ -51,7 +80,15 @@ void fitAndCentreOnScreen(QWidget *window)
     const QRect area = screenArea(window);
     const QMarginsF frame = logicalFrame(window);
     const QSize room = QSizeF(area.size()).shrunkBy(frame).toSize();
-    window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize wanted = window->size().expandedTo(least);
+    if (least.width() > room.width() || least.height() > room.height()) {
+        // Larger than the screen at its smallest (large text, scaled): its
+        // contents scroll in a window that fits.
+        scrollContents(window);
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+    }
+    window->resize(wanted.boundedTo(room).expandedTo(window->minimumSizeHint()));
     centreWithFrame(window, area, frame);
     // Larger than the area all the same (a very small or very scaled
     // screen): its title bar stays on the screen, what is cut off is below.
@@ -75,14 +112,73 @@ QRect besideOnTheLeft(const QSize &outer, const QRect &keepClear, const QRect &a
     return {QPoint(left, top), outer};
 }
 
-void placeBesideCentred(QWidget *window, const QSize &centredClient)
+QMargins frameInOwnPixels(QWidget *window)
 {
     window->winId();
-    const QMargins frame = logicalFrame(window).toMargins();
-    const QRect area = screenArea(window);
-    const QSize other = centredClient.grownBy(frame);
-    const QRect centred(area.topLeft() + QPoint((area.width() - other.width()) / 2, (area.height() - other.height()) / 2),
-                        other);
-    const QRect outer = besideOnTheLeft(window->size().grownBy(frame), centred, area);
-    window->move(outer.topLeft() + QPoint(frame.left(), frame.top()));
+    return logicalFrame(window).toMargins();
+}
+
+QRect centredOuter(const QSize &client, const QMargins &frame, const QRect &area)
+{
+    const QSize outer = client.grownBy(frame);
+    return {area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2), outer};
+}
+
+std::optional<PlaceBeside> wholeBeside(const QList<QSize> &forms, const QRect &keepClear, const QRect &area)
+{
+    const auto sides = sidesOf(keepClear, area);
+    for (qsizetype form = 0; form < forms.size(); ++form)
+        for (const QRect &side : sides)
+            if (side.width() >= forms[form].width() && side.height() >= forms[form].height())
+                return PlaceBeside{form, within(forms[form], side, keepClear)};
+    return std::nullopt;
+}
+
+std::optional<PlaceBeside> mostBeside(const QList<QSize> &forms, const QRect &keepClear, const QRect &area,
+                                      int scrollBar, const QSize &least)
+{
+    std::optional<PlaceBeside> best;
+    long long bestScore = -1, bestSize = 0;
+    for (qsizetype form = 0; form < forms.size(); ++form)
+        for (const QRect &side : sidesOf(keepClear, area)) {
+            if (side.width() < least.width() || side.height() < least.height())
+                continue;
+            QSize shown = forms[form];
+            if (shown.height() > side.height())
+                shown.rwidth() += scrollBar;
+            if (shown.width() > side.width())
+                shown.rheight() += scrollBar;
+            const bool acrossWhole = shown.width() <= side.width();
+            shown = shown.boundedTo(side.size());
+            // Scrolling from side to side costs more than up and down.
+            const long long score = (long long)shown.width() * shown.height() * (acrossWhole ? 3 : 2);
+            // Of two that show as much, the smaller form, which hides less.
+            const long long size = (long long)forms[form].width() * forms[form].height();
+            if (score > bestScore || (score == bestScore && size < bestSize)) {
+                bestScore = score;
+                bestSize = size;
+                best = PlaceBeside{form, within(shown, side, keepClear)};
+            }
+        }
+    return best;
+}
+
+void scrollContents(QWidget *window)
+{
+    QLayout *contents = window->layout();
+    if (!contents)
+        return;
+    // The scroll area and the widget it scrolls belong to the window before
+    // they take its contents, so that the order of the focus stays as it was.
+    auto *scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("scrollContents"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes through, and it scrolls to where the focus is
+    auto *inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    inner->setLayout(contents); // taken from the window, with its widgets
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }

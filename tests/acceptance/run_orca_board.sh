@@ -17,8 +17,11 @@ visit=${4:-orca_board}
 source "$here/orca_home.sh"
 
 status=0
-# The visit starts Orca itself, and waits for it at every step.
-timeout 280 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+# The visit starts Orca itself, and waits for it at every step. On a screen
+# with room for the whole board beside lptlab, so that Tab walks from the
+# plug through the connector's pins to the LEDs (on smaller screens the
+# board opens compact, the connector on a tab of its own).
+timeout 280 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash -c '
     openbox >/dev/null 2>&1 & wm=$!
     /usr/bin/python3 "$0/$4.py" "$1" "$2" "$3"; status=$?
     kill $wm 2>/dev/null
