@@ -79,7 +79,13 @@ void fitAndCentreOnScreen(QWidget *window)
     window->winId();
     const QRect area = screenArea(window);
     const QMarginsF frame = logicalFrame(window);
-    const QSize room = QSizeF(area.size()).shrunkBy(frame).toSize();
+    // At a fractional scale the window's place and size are rounded to the
+    // screen's pixels on their own: a pixel of room to spare keeps the
+    // rounding from pushing the frame's edge off the screen.
+    const double ratio = window->devicePixelRatioF();
+    const int spare = ratio == std::floor(ratio) ? 0 : 1;
+    const QSizeF free = QSizeF(area.size()).shrunkBy(frame);
+    const QSize room(int(std::floor(free.width())) - spare, int(std::floor(free.height())) - spare);
     const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
     const QSize wanted = window->size().expandedTo(least);
     if (least.width() > room.width() || least.height() > room.height()) {
