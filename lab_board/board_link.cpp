@@ -27,6 +27,7 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
 {
     const ConnectorState carried = state();
     stopWatching();
+    stopPart();
     trace_.stop(); // before its ring goes
     host_.reset(); // ends the board at the old base first
     base_ = base;
@@ -45,14 +46,20 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
     }
     startWatching();
     startTrace();
+    startPart();
     emit changed();
     return host_ != nullptr;
 }
 
 void BoardLink::setPlug(SimulatedPlug plug)
 {
+    if (plugFromByte(pins().plug.load()) == plug)
+        return;
+    stopPart();
+    part_.forget();
     pins().plug.store(static_cast<uint8_t>(plug), std::memory_order_release);
     captureOwnChange();
+    startPart();
     emit changed();
 }
 
@@ -75,6 +82,42 @@ void BoardLink::setDataSwitches(uint8_t mask, bool high)
     setBits(pins().dataSwitches, mask, high);
     captureOwnChange();
     emit changed();
+}
+
+void BoardLink::setPanelSwitches(uint8_t mask, bool high)
+{
+    setBits(pins().panelSwitches, mask, high);
+    emit changed();
+}
+
+ConnectorState BoardLink::state() const
+{
+    ConnectorState pins = this->pins().load();
+    if (part_.has()) {
+        const PinDrive drive = part_.read([&](const PeripheralRun &run) { return run.drives(captureClockNs(), pins.panelSwitches); });
+        pins.drivenMask = drive.mask;
+        pins.drivenLevels = drive.levels;
+    }
+    return pins;
+}
+
+void BoardLink::startPart()
+{
+    const SimulatedPlug plug = plugFromByte(pins().plug.load());
+    if (!host_ || !isPeripheral(plug))
+        return;
+    trace_.leaveRingRecording(true);
+    part_.start(plug, boardTrace(host_->layout()), [this] { return pinLevelWord(pins().load()); });
+}
+
+void BoardLink::stopPart()
+{
+    if (!part_.running())
+        return;
+    part_.stop();
+    trace_.leaveRingRecording(false);
+    if (host_ && !trace_.recording())
+        boardTrace(host_->layout()).recording.store(0, std::memory_order_relaxed);
 }
 
 void BoardLink::startWatching()
@@ -116,6 +159,6 @@ void BoardLink::startTrace()
 
 void BoardLink::captureOwnChange()
 {
-    if (host_ && trace_.recording())
+    if (host_ && (trace_.recording() || part_.running()))
         captureRecord(boardTrace(host_->layout()), captureClockNs(), pinLevelWord(state()));
 }

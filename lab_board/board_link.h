@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board_host.h"
+#include "plugged_part.h"
 #include "trace_recorder.h"
 
 #include <QObject>
@@ -40,7 +41,8 @@ public:
     bool attached() const { return host_ != nullptr; }
     uint16_t base() const { return base_; }
 
-    valmire::ConnectorState state() const { return pins().load(); }
+    // The pins as the board shows them: with the input pins a part drives.
+    valmire::ConnectorState state() const;
     void setPlug(valmire::SimulatedPlug plug);
     // Sets the level of the input pins in mask (status-bit positions / data bits).
     void setStatusSwitches(uint8_t mask, bool high);
@@ -52,6 +54,12 @@ public:
     bool recordingTrace() const { return tracing_; }
     const logic::TraceRecorder &trace() const { return trace_; }
     logic::TraceRecorder &trace() { return trace_; }
+
+    // The part plugged in, if the plug is one (see peripheral_catalog.h).
+    const PluggedPart &part() const { return part_; }
+    PluggedPart &part() { return part_; }
+    // A part's own switches on the board (bit 0: the printer's paper out).
+    void setPanelSwitches(uint8_t mask, bool high);
 
 signals:
     void changed();
@@ -65,11 +73,14 @@ private:
     static void setBits(std::atomic<uint8_t> &byte, uint8_t mask, bool high);
     void startTrace();
     void captureOwnChange();
+    void startPart();
+    void stopPart();
 
     std::unique_ptr<valmire::BoardHost> host_;
     valmire::SharedPins own_; // while serving no base
     uint16_t base_ = 0;
     // Declared after host_, so stopped before the ring it reads is unmapped.
     logic::TraceRecorder trace_;
+    PluggedPart part_;
     bool tracing_ = false;
 };

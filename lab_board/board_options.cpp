@@ -17,7 +17,9 @@ struct PlugName {
     SimulatedPlug plug;
 };
 constexpr PlugName kPlugNames[] = {
-    {"none", SimulatedPlug::None}, {"board", SimulatedPlug::LedBoard}, {"loopback", SimulatedPlug::Loopback}};
+    {"none", SimulatedPlug::None},          {"board", SimulatedPlug::LedBoard},    {"loopback", SimulatedPlug::Loopback},
+    {"digit", SimulatedPlug::SevenSegment}, {"digits", SimulatedPlug::FourDigits}, {"lcd", SimulatedPlug::CharacterLcd},
+    {"stepper", SimulatedPlug::StepperMotor}, {"printer", SimulatedPlug::Printer}};
 
 std::string lower(std::string_view text)
 {
@@ -77,7 +79,8 @@ bool setPlug(BoardInputs &inputs, std::string_view text, std::string &why)
             return true;
         }
     }
-    why = "--plug takes none, board (the LED-and-switch board) or loopback, not " + quoted(text);
+    why = "--plug takes none, board (the LED-and-switch board), loopback, digit, digits, lcd, stepper or printer, not "
+          + quoted(text);
     return false;
 }
 

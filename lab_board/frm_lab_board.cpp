@@ -1,5 +1,6 @@
 #include "frm_lab_board.h"
 
+#include "announcement.h"
 #include "backend_choice.h"
 #include "beside_lptlab.h"
 #include "classic_fonts.h"
@@ -7,9 +8,10 @@
 #include "data_byte_prompt.h"
 #include "frm_logic_trace.h"
 #include "led_view.h"
+#include "part_view.h"
+#include "part_view_catalog.h"
 #include "window_placement.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -76,10 +78,7 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     column->setSpacing(2); // the column must fit, frame included, beside lptlab on small screens
     column->addWidget(buildPlug());
     right->addWidget(buildConnector(), 1); // and the pins before the LEDs
-    column->addWidget(buildDataLeds());
-    column->addWidget(buildControlLeds());
-    column->addWidget(buildStatusSwitches());
-    column->addWidget(buildDataSwitches());
+    column->addWidget(buildPlugged());
     // Last in the Tab order, after everything on the board itself.
     auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), this);
     logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
@@ -158,31 +157,138 @@ QGroupBox *frmLabBoard::buildBase()
 
 QGroupBox *frmLabBoard::buildPlug()
 {
-    auto *group = new QGroupBox(QStringLiteral("Conectado al puerto"), this);
+    // A list rather than a button each: eight choices take one line, and the
+    // board keeps its room beside lptlab.
+    auto *group = new QGroupBox(QStringLiteral("Co&nectado al puerto"), this);
     group->setObjectName(QStringLiteral("Frame2"));
     auto *row = new QVBoxLayout(group);
-    auto *choice = new QButtonGroup(group);
-    const struct {
-        SimulatedPlug plug;
-        const char *name;
-        QString caption;
-    } options[] = {
-        {SimulatedPlug::None, "plugNone", QStringLiteral("&Nada")},
-        {SimulatedPlug::LedBoard, "plugLedBoard", QStringLiteral("Placa de &LEDs e interruptores")},
-        {SimulatedPlug::Loopback, "plugLoopback", QStringLiteral("Clavija de &bucle (loopback)")},
-    };
-    for (const auto &option : options) {
-        auto *button = new QRadioButton(option.caption, group);
-        button->setObjectName(QLatin1String(option.name));
-        choice->addButton(button, static_cast<int>(option.plug));
-        plugs_[static_cast<std::size_t>(option.plug)] = button;
-        row->addWidget(button);
-    }
-    connect(choice, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
-            link_.setPlug(static_cast<SimulatedPlug>(id));
-    });
+    plugBox_ = new QComboBox(group);
+    plugBox_->setObjectName(QStringLiteral("cmboPlug"));
+    plugBox_->setAccessibleName(QStringLiteral("Conectado al puerto"));
+    for (int plug = 0; plug <= kLastPlug; ++plug)
+        plugBox_->addItem(plugName(static_cast<SimulatedPlug>(plug)), plug);
+    row->addWidget(plugBox_);
+    connect(plugBox_, &QComboBox::activated, this,
+            [this](int index) { link_.setPlug(static_cast<SimulatedPlug>(plugBox_->itemData(index).toInt())); });
     return group;
+}
+
+QString frmLabBoard::plugName(SimulatedPlug plug)
+{
+    switch (plug) {
+    case SimulatedPlug::None:
+        return QStringLiteral("Nada");
+    case SimulatedPlug::LedBoard:
+        return QStringLiteral("Placa de LEDs e interruptores");
+    case SimulatedPlug::Loopback:
+        return QStringLiteral("Clavija de bucle (loopback)");
+    case SimulatedPlug::SevenSegment:
+        return QStringLiteral("Un dígito de siete segmentos");
+    case SimulatedPlug::FourDigits:
+        return QStringLiteral("Cuatro dígitos multiplexados");
+    case SimulatedPlug::CharacterLcd:
+        return QStringLiteral("Pantalla LCD de 16×2");
+    case SimulatedPlug::StepperMotor:
+        return QStringLiteral("Motor paso a paso");
+    case SimulatedPlug::Printer:
+        return QStringLiteral("Impresora");
+    }
+    return {};
+}
+
+void frmLabBoard::choosePlug(SimulatedPlug plug)
+{
+    plugBox_->setCurrentIndex(plugBox_->findData(static_cast<int>(plug)));
+    link_.setPlug(plug);
+}
+
+// What is plugged in, in the room the LED board takes: the LED board's
+// LEDs and switches (also dark, for nothing and the loopback plug), or the
+// part's own view, with the notices it gives under it.
+QWidget *frmLabBoard::buildPlugged()
+{
+    plugged_ = new QStackedWidget(this);
+    plugged_->setObjectName(QStringLiteral("stackPlugged"));
+    auto *ledBoard = new QWidget(plugged_);
+    ledBoard->setObjectName(QStringLiteral("pageLedBoard"));
+    auto *column = new QVBoxLayout(ledBoard);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(buildDataLeds());
+    column->addWidget(buildControlLeds());
+    column->addWidget(buildStatusSwitches());
+    column->addWidget(buildDataSwitches());
+    plugged_->addWidget(ledBoard);
+    for (int plug = 0; plug <= kLastPlug; ++plug) {
+        PartView *view = makePartView(static_cast<SimulatedPlug>(plug), link_, plugged_);
+        if (!view)
+            continue;
+        auto *page = new QWidget(plugged_);
+        page->setObjectName(QStringLiteral("page%1").arg(view->objectName()));
+        auto *rows = new QVBoxLayout(page);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->addWidget(view, 1);
+        auto *notices = new QLabel(page);
+        notices->setObjectName(QStringLiteral("lblNotices%1").arg(plug));
+        notices->setWordWrap(true);
+        notices->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        notices->setFocusPolicy(Qt::StrongFocus);
+        notices->setAccessibleName(QStringLiteral("Avisos"));
+        rows->addWidget(notices);
+        plugged_->addWidget(page);
+        partViews_[static_cast<std::size_t>(plug)] = {view, notices, page};
+    }
+    partClock_.setInterval(33); // a part changes with time too: a digit's glow, a printer's BUSY
+    connect(&partClock_, &QTimer::timeout, this, &frmLabBoard::refreshPart);
+    noticeLater_.setSingleShot(true);
+    connect(&noticeLater_, &QTimer::timeout, this, [this] {
+        if (pendingNotice_.isEmpty())
+            return;
+        noticeSpoken_.start();
+        announce(this, pendingNotice_);
+        pendingNotice_.clear();
+    });
+    return plugged_;
+}
+
+void frmLabBoard::refreshPart()
+{
+    const PartPage &page = partViews_[static_cast<std::size_t>(link_.state().plug)];
+    if (!page.view || !link_.part().has())
+        return;
+    QString noticeText;
+    link_.part().read([&](const PeripheralRun &run) {
+        const int64_t now = run.portTime(captureClockNs());
+        page.view->showPart(run.part(), now);
+        const NoticeLog &log = run.part().notices();
+        if (log.given() != 0) {
+            const Notice newest = log.newest();
+            noticeText = QStringLiteral("Avisos (%1): %2").arg(log.given()).arg(QString::fromStdString(newest.text));
+            if (newest.repeats > 1)
+                noticeText += QStringLiteral(" (%1 veces seguidas)").arg(newest.repeats);
+        }
+    });
+    if (noticeText.isEmpty())
+        noticeText = QStringLiteral("Sin avisos.");
+    if (page.notices->text() != noticeText) {
+        page.notices->setText(noticeText);
+        page.notices->setAccessibleDescription(noticeText);
+        if (noticeText != QStringLiteral("Sin avisos."))
+            spokenNotice(noticeText);
+    }
+}
+
+// A notice is heard when it comes, at most one every two seconds (the newest).
+void frmLabBoard::spokenNotice(const QString &text)
+{
+    pendingNotice_ = text;
+    if (!noticeSpoken_.isValid() || noticeSpoken_.elapsed() >= PartView::kSpeakEveryMs) {
+        noticeSpoken_.start();
+        announce(this, pendingNotice_);
+        pendingNotice_.clear();
+    } else if (!noticeLater_.isActive()) {
+        noticeLater_.start(static_cast<int>(PartView::kSpeakEveryMs - noticeSpoken_.elapsed()));
+    }
 }
 
 QGroupBox *frmLabBoard::buildConnector()
@@ -302,13 +408,17 @@ void frmLabBoard::refresh()
     const ConnectorState state = link_.state();
     connector_->showState(state);
     links_->setVisible(state.plug == SimulatedPlug::Loopback);
-    // Tab reaches the plug that is in, as in any group of options; the arrow keys choose another.
-    for (QRadioButton *plug : plugs_) {
-        const bool in = plug == plugs_[static_cast<std::size_t>(state.plug)];
-        const QSignalBlocker quiet(plug);
-        plug->setChecked(in);
-        plug->setFocusPolicy(in ? Qt::StrongFocus : Qt::ClickFocus);
+    {
+        const QSignalBlocker quiet(plugBox_);
+        plugBox_->setCurrentIndex(plugBox_->findData(static_cast<int>(state.plug)));
     }
+    const PartPage &page = partViews_[static_cast<std::size_t>(state.plug)];
+    plugged_->setCurrentWidget(page.view ? page.page : plugged_->widget(0));
+    if (page.view && !partClock_.isActive())
+        partClock_.start();
+    else if (!page.view)
+        partClock_.stop();
+    refreshPart();
 
     // LEDs and switches are on the lab board: dark and out of reach unless it is plugged in.
     const bool board = state.plug == SimulatedPlug::LedBoard;

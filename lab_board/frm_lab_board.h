@@ -7,12 +7,16 @@
 #include "board_link.h"
 #include "pin_table.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 
 class ConnectorView;
 class LedView;
+class PartView;
+class QStackedWidget;
 class frmLogicTrace;
 class QCheckBox;
 class QComboBox;
@@ -28,12 +32,18 @@ public:
     explicit frmLabBoard(uint16_t base = 0x378, QWidget *parent = nullptr);
 
     BoardLink &link() { return link_; }
+    // Plugs plug in, as choosing it in the list does.
+    void choosePlug(valmire::SimulatedPlug plug);
+    static QString plugName(valmire::SimulatedPlug plug);
 
 private:
     void arrange(QWidget *board, QWidget *side, QTabWidget *tabs);
     QGroupBox *buildBase();
     QGroupBox *buildPlug();
     QGroupBox *buildConnector();
+    QWidget *buildPlugged();
+    void refreshPart();
+    void spokenNotice(const QString &text);
     QGroupBox *buildDataLeds();
     QGroupBox *buildControlLeds();
     QGroupBox *buildStatusSwitches();
@@ -47,7 +57,18 @@ private:
     BoardLink link_;
     QComboBox *baseBox_ = nullptr;
     QLabel *attachState_ = nullptr;
-    std::array<QRadioButton *, 3> plugs_{};
+    QComboBox *plugBox_ = nullptr;
+    QStackedWidget *plugged_ = nullptr;
+    struct PartPage {
+        PartView *view = nullptr;
+        QLabel *notices = nullptr;
+        QWidget *page = nullptr;
+    };
+    std::array<PartPage, valmire::kLastPlug + 1> partViews_{};
+    QTimer partClock_;
+    QElapsedTimer noticeSpoken_;
+    QTimer noticeLater_;
+    QString pendingNotice_;
     ConnectorView *connector_ = nullptr;
     QLabel *links_ = nullptr;
     QGroupBox *dataLedGroup_ = nullptr;

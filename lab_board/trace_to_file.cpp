@@ -14,6 +14,29 @@
 
 #include <pthread.h>
 
+namespace {
+
+// A part's last state and its notices, on standard output, for scripts.
+void sayWhatThePartShows(BoardLink &link)
+{
+    if (!link.part().has())
+        return;
+    link.part().catchUpNow();
+    link.part().read([](const valmire::PeripheralRun &run) {
+        const valmire::Peripheral &part = run.part();
+        std::printf("Muestra: %s\n", part.spokenState(run.portTime(valmire::captureClockNs())).c_str());
+        if (part.notices().dropped() != 0)
+            std::printf("Avisos no guardados: %llu\n", static_cast<unsigned long long>(part.notices().dropped()));
+        for (const valmire::Notice &notice : part.notices().kept())
+            std::printf("Aviso: %s%s\n", notice.text.c_str(),
+                        notice.repeats > 1 ? (" (" + std::to_string(notice.repeats) + " veces seguidas)").c_str() : "");
+        return 0;
+    });
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int traceToFile(int argc, char *argv[], uint16_t base, const char *path)
 {
     // The stop signals are taken by one thread with sigwait; blocked here,
@@ -52,6 +75,7 @@ int traceToFile(int argc, char *argv[], uint16_t base, const char *path)
     stopper.join();
 
     link.recordTrace(false);
+    sayWhatThePartShows(link);
     const bool saved = link.trace().read([&](const logic::LogicTrace &trace) {
         std::fprintf(stderr, "lptlab-board: %s\n", logic::traceSummary(trace).c_str());
         why = logic::whyNotSavable(trace, trace.firstNs(), trace.endNs());

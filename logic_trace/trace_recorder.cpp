@@ -75,7 +75,8 @@ void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<
             keepRecording(batch);
             std::this_thread::sleep_for(kDrainEvery);
         }
-        ring_->recording.store(0, std::memory_order_relaxed);
+        if (!leaveRingRecording_.load(std::memory_order_relaxed))
+            ring_->recording.store(0, std::memory_order_relaxed);
         drainOnce(reader, batch, true); // what came before the writers saw recording end
     });
 }

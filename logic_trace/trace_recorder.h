@@ -31,6 +31,9 @@ public:
     void start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow);
     // Stops reading, after taking in what the ring holds.
     void stop();
+    // Whether writers go on recording into the ring once this recorder
+    // stops (something else on the board reads it too).
+    void leaveRingRecording(bool leave) { leaveRingRecording_.store(leave, std::memory_order_relaxed); }
     bool recording() const { return ring_ != nullptr; }
 
     // Runs f(const LogicTrace &) with the reading thread kept out meanwhile.
@@ -55,6 +58,7 @@ private:
     std::function<uint32_t()> levelsNow_;
     std::thread reader_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> leaveRingRecording_{false};
 };
 
 } // namespace logic

@@ -64,7 +64,7 @@ void LabBoardTest::initTestCase()
 
 void LabBoardTest::init()
 {
-    part<QRadioButton>("plugLedBoard")->click();
+    board_->choosePlug(valmire::SimulatedPlug::LedBoard);
     for (QCheckBox *box : board_->findChildren<QCheckBox *>())
         box->setChecked(true);
     realPort().writeData(kControl, 0xCC);
@@ -114,7 +114,7 @@ void LabBoardTest::tabReachesEveryPinLedAndSwitch()
     expected << QStringLiteral("cmdLogicTrace"); // the logic analyser, after the board itself
     // In this order, after the base and the plug.
     QVERIFY2(reached.join(QLatin1Char(' ')).endsWith(expected.join(QLatin1Char(' '))), qPrintable(reached.join(QLatin1Char(' '))));
-    QVERIFY(reached.indexOf(QStringLiteral("plugNone")) < reached.indexOf(QStringLiteral("pin1")));
+    QVERIFY(reached.indexOf(QStringLiteral("cmboPlug")) < reached.indexOf(QStringLiteral("pin1")));
 }
 
 void LabBoardTest::writtenByteLightsTheDataLeds()
@@ -210,7 +210,7 @@ void LabBoardTest::plugChoiceTakesEffectAtOnce()
     realPort().writeData(kData, 0xFF);
     QCOMPARE(realPort().readData(kStatus), 0x77);
 
-    part<QRadioButton>("plugNone")->click();
+    board_->choosePlug(valmire::SimulatedPlug::None);
     QCOMPARE(realPort().readData(kStatus), 0x7F);
     QVERIFY(!part<QGroupBox>("Frame4")->isEnabled());
     QVERIFY(!part<QCheckBox>("swStatus15")->isEnabled());
@@ -218,7 +218,7 @@ void LabBoardTest::plugChoiceTakesEffectAtOnce()
     QVERIFY(part<PinView>("pin2")->isHigh());      // the pin still is high
     QVERIFY(part<QLabel>("lblLoopbackLinks")->isHidden());
 
-    part<QRadioButton>("plugLoopback")->click();
+    board_->choosePlug(valmire::SimulatedPlug::Loopback);
     QVERIFY(part<QLabel>("lblLoopbackLinks")->isVisible());
     realPort().writeData(kData, 0x54);
     QCOMPARE(realPort().readData(kStatus), 0xF7); // D0 low reaches /ERROR

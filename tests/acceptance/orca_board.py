@@ -78,8 +78,8 @@ def probe(program, library, *operations):
 def visit(transcript, probe_program, library):
     step(transcript, "the board is announced, a frame by its title", None,
          [r"Placa de prácticas del puerto paralelo frame"])
-    step(transcript, "Tab reaches the plug that is in, the LED board", "Tab",
-         [r"Placa de LEDs e interruptores", r"\bselected radio button"])
+    step(transcript, "Tab reaches the plug list, on the LED board", "Tab",
+         [r"Conectado al puerto", r"combo box", r"Placa de LEDs e interruptores"])
     step(transcript, "Tab reaches pin 1, high at reset", "Tab", [r"Pin 1, /STROBE", level(True)])
     data = 85
     probe(probe_program, library, "w", f"0x378={data}")

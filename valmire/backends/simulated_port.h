@@ -10,11 +10,18 @@
 #include "connector.h"
 #include "port_backend.h"
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 namespace valmire {
+
+class PeripheralRun;
 
 class SimulatedPort final : public PortBackend {
 public:
     SimulatedPort(uint16_t base, SimulatedPlug plug);
+    ~SimulatedPort() override;
 
     uint8_t readRegister(uint16_t address) override;
     void writeRegister(uint16_t address, uint8_t value) override;
@@ -24,10 +31,22 @@ public:
 private:
     // Which register an address names, if any.
     bool isRegister(uint16_t address, uint16_t offset) const;
+    // The pins as a read sees them now: with what a part on the board
+    // drives, caught up with every write made before.
+    ConnectorState pinsForRead(BoardLayout &state);
+    // After a write: keeps this program's view of a part within reach of
+    // the ring's head, so that it never loses what it must answer from.
+    void keepUp(BoardLayout &state);
+    PeripheralRun *runFor(BoardLayout &state, SimulatedPlug plug, int64_t realNowNs);
 
     uint16_t base_;
     SimulatedPlug plug_;
     BoardAttachment board_; // the pins: the board's, or the port's own
+    // The part the board has plugged in, as this program sees it; only for
+    // parts that drive input pins. Under partMutex_.
+    std::mutex partMutex_;
+    std::unique_ptr<PeripheralRun> part_;
+    std::atomic<bool> hasPart_{false};
 };
 
 } // namespace valmire

@@ -12,7 +12,7 @@ ConnectorState SharedPins::load() const
 {
     constexpr auto order = std::memory_order_acquire;
     return {dataLatch.load(order), control.load(order), plugFromByte(plug.load(order)),
-            statusSwitches.load(order), dataSwitches.load(order)};
+            statusSwitches.load(order), dataSwitches.load(order), panelSwitches.load(order)};
 }
 
 // Not FUTEX_PRIVATE: the word is shared between processes.

@@ -26,6 +26,7 @@ struct SharedPins {
     std::atomic<uint8_t> dataSwitches{0xFF};               // written by the board
     // Set by the board just before it sleeps until the next write.
     std::atomic<uint8_t> boardWaiting{0};
+    std::atomic<uint8_t> panelSwitches{0};                 // written by the board: a part's own switches
     // Bumped by the library at every write: the word the board sleeps on.
     std::atomic<uint32_t> writes{0};
 
@@ -75,7 +76,8 @@ struct BoardLayout {
 static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free
               && std::atomic<uint8_t>::is_always_lock_free && sizeof(std::atomic<uint32_t>) == 4);
 static_assert(offsetof(BoardLayout, heartbeatNs) == 24 && offsetof(BoardLayout, lastWriteNs) == 32
-              && offsetof(BoardLayout, pins) == 40 && offsetof(SharedPins, writes) == 8
+              && offsetof(BoardLayout, pins) == 40 && offsetof(SharedPins, panelSwitches) == 6
+              && offsetof(SharedPins, writes) == 8
               && sizeof(BoardLayout) == 56);
 
 // The shared memory: the layout in the first page (it may grow into the

@@ -100,6 +100,8 @@ public:
     // Delivers the records written since the last drain, at most one ring's
     // worth; returns how many tickets it went past (records and losses).
     uint64_t drain(CaptureSink &sink, int64_t nowNs);
+    // The next ticket to read.
+    uint64_t nextTicket() const { return next_; }
 
 private:
     // Whether the slot holds ticket's record whole, newer than any delivered (read into timeNs, levels).

@@ -17,6 +17,16 @@ const char *plugName(SimulatedPlug plug)
         return "the LED-and-switch board";
     case SimulatedPlug::Loopback:
         return "the loopback plug";
+    case SimulatedPlug::SevenSegment:
+        return "a seven-segment digit";
+    case SimulatedPlug::FourDigits:
+        return "four multiplexed seven-segment digits";
+    case SimulatedPlug::CharacterLcd:
+        return "a 16x2 character LCD";
+    case SimulatedPlug::StepperMotor:
+        return "a stepper motor";
+    case SimulatedPlug::Printer:
+        return "a printer";
     case SimulatedPlug::None:
         break;
     }

@@ -1,0 +1,35 @@
+#include "part_view.h"
+
+#include "announcement.h"
+
+PartView::PartView(const QString &objectName, const QString &spokenName, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(objectName);
+    setAccessibleName(spokenName);
+    setFocusPolicy(Qt::StrongFocus); // Tab reaches it, and a screen reader reads what it shows
+    later_.setSingleShot(true);
+    connect(&later_, &QTimer::timeout, this, &PartView::speak);
+}
+
+void PartView::say(const QString &spoken)
+{
+    if (spoken == accessibleDescription())
+        return;
+    setAccessibleDescription(spoken);
+    pending_ = spoken;
+    if (!isVisible())
+        return;
+    if (!sinceSpoken_.isValid() || sinceSpoken_.elapsed() >= kSpeakEveryMs)
+        speak();
+    else if (!later_.isActive())
+        later_.start(static_cast<int>(kSpeakEveryMs - sinceSpoken_.elapsed()));
+}
+
+void PartView::speak()
+{
+    if (pending_.isEmpty() || pending_ == said_)
+        return;
+    said_ = pending_;
+    sinceSpoken_.start();
+    announce(window(), pending_);
+}

@@ -1,0 +1,49 @@
+// The port's clock, on which the board's parts judge a program's timing.
+// On the lab PC's real port every register access is an ISA/LPC I/O cycle
+// of about a microsecond, so a program that writes the data and then
+// /STROBE at once still gives the printer a microsecond of setup, and an E
+// pulse made of two consecutive writes is long enough for an LCD. The
+// simulated port's accesses take a few tens of ns. Rather than slow every
+// access down (which would cost every program that microsecond), each write
+// is dated at least kAccessNs after the one before: a program is judged as
+// on the real port, and one too fast for the part there is too fast here.
+//
+// A flood of writes runs the port's clock ahead of the real one; it never
+// runs more than kMostAheadNs ahead, so a part never answers a read as of
+// a moment far in the future.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace valmire {
+
+class PortClock {
+public:
+    static constexpr int64_t kAccessNs = 1'000;
+    static constexpr int64_t kMostAheadNs = 100'000'000;
+
+    // The port time of a write made at realNs (writes come in order).
+    int64_t date(int64_t realNs)
+    {
+        int64_t at = realNs;
+        if (last_ != kNone)
+            at = std::max(realNs, std::min(last_ + kAccessNs, realNs + kMostAheadNs));
+        last_ = at;
+        return at;
+    }
+    // The port time of a read made at realNs: one access after the last write.
+    int64_t readAt(int64_t realNs) const
+    {
+        return last_ == kNone ? realNs : std::max(realNs, std::min(last_ + kAccessNs, realNs + kMostAheadNs));
+    }
+    // After changes were lost: the next write starts the count afresh.
+    void restart() { last_ = kNone; }
+
+private:
+    static constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+    int64_t last_ = kNone;
+};
+
+} // namespace valmire
