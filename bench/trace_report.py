@@ -16,3 +16,12 @@ def trace_write(bin_dir, row):
     paced = medians["WriteDataTraceOnAtPortRateLoaded"]
     row("  lost at a real port's top rate (1 write/us) beside two busy loops, per million",
         paced["lost_per_million"], "", None, 0, limit_unit="")
+
+    # A part plugged in: its run in every program, for the part's answers.
+    for what, plugged, floor in [("WriteData, printer plugged in vs trace on, nothing plugged", "WriteDataPrinterPlugged", on),
+                                 ("WriteData, LCD plugged in vs trace on, nothing plugged", "WriteDataLcdPlugged", on),
+                                 ("ReadData (status), printer plugged in vs trace on, nothing plugged",
+                                  "ReadStatusPrinterPlugged", medians["ReadStatusTraceOn"]),
+                                 ("ReadData (status), LCD plugged in vs trace on, nothing plugged",
+                                  "ReadStatusLcdPlugged", medians["ReadStatusTraceOn"])]:
+        row(what, medians[plugged]["cpu_time"], "ns", floor["cpu_time"], 1.5)

@@ -5,12 +5,16 @@
 // how many changes the trace lost at this, the fastest, rate, and at a real
 // port's top rate (an I/O cycle a microsecond) with two busy loops beside.
 #include "bench_board.h"
+#include "peripheral_run.h"
+#include "pin_levels.h"
 #include "port_library.h"
 #include "trace_recorder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -78,6 +82,58 @@ void WriteDataTraceOnAtPortRateLoaded(benchmark::State &state)
         thread.join();
 }
 BENCHMARK(WriteDataTraceOnAtPortRateLoaded)->Iterations(4'000'000)->UseRealTime();
+
+// ReadData with the trace on and nothing plugged: the floor a part is
+// measured against (a read records nothing, so the trace costs it nothing).
+void readAll(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(library().readData(0x379));
+}
+void ReadStatusTraceOn(benchmark::State &state)
+{
+    recordWhile(state, readAll);
+}
+BENCHMARK(ReadStatusTraceOn);
+
+// The board's side of a part plugged in, as lptlab-board runs it: the
+// part's own run takes in the ring every millisecond on a thread.
+template <class Loop> void withPart(benchmark::State &state, valmire::SimulatedPlug plug, Loop loop)
+{
+    valmire::BoardLayout &layout = board->layout();
+    valmire::CaptureRingLayout &ring = valmire::boardTrace(layout);
+    ring.recording.store(1);
+    layout.pins.plug.store(static_cast<uint8_t>(plug));
+    std::mutex mutex;
+    valmire::PeripheralRun run(plug, ring, valmire::captureClockNs(), valmire::pinLevelWord(layout.pins.load()));
+    std::atomic<bool> running{true};
+    std::thread drain([&] {
+        while (running.load()) {
+            {
+                const std::lock_guard lock(mutex);
+                run.catchUp(valmire::captureClockNs());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    library().readData(0x379); // the program sees the part
+    loop(state);
+    running = false;
+    drain.join();
+    run.catchUp(valmire::captureClockNs());
+    state.counters["notices"] = static_cast<double>(run.part().notices().given());
+    layout.pins.plug.store(static_cast<uint8_t>(valmire::SimulatedPlug::LedBoard));
+    ring.recording.store(0);
+}
+
+void WriteDataPrinterPlugged(benchmark::State &state) { withPart(state, valmire::SimulatedPlug::Printer, writeAll); }
+BENCHMARK(WriteDataPrinterPlugged);
+void WriteDataLcdPlugged(benchmark::State &state) { withPart(state, valmire::SimulatedPlug::CharacterLcd, writeAll); }
+BENCHMARK(WriteDataLcdPlugged);
+void ReadStatusPrinterPlugged(benchmark::State &state) { withPart(state, valmire::SimulatedPlug::Printer, readAll); }
+BENCHMARK(ReadStatusPrinterPlugged);
+void ReadStatusLcdPlugged(benchmark::State &state) { withPart(state, valmire::SimulatedPlug::CharacterLcd, readAll); }
+BENCHMARK(ReadStatusLcdPlugged);
 
 } // namespace
 

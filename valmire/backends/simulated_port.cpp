@@ -6,6 +6,7 @@
 #include "pin_levels.h"
 #include "port_bits.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace valmire {
@@ -27,21 +28,64 @@ PeripheralRun *SimulatedPort::runFor(BoardLayout &state, SimulatedPlug plug, int
         hasPart_.store(true, std::memory_order_relaxed);
     }
     part_->catchUp(realNowNs);
+    partReadUpTo_.store(part_->readUpTo(), std::memory_order_relaxed);
     return part_.get();
 }
 
-ConnectorState SimulatedPort::pinsForRead(BoardLayout &state)
+bool SimulatedPort::steadyAnswer(const ConnectorState &pins, uint64_t head, int64_t coarseNowNs, PinDrive &drive) const
+{
+    const uint32_t before = steady_.sequence.load(std::memory_order_acquire);
+    if (before & 1)
+        return false;
+    const bool holds = steady_.head.load(std::memory_order_relaxed) == head
+                    && steady_.plug.load(std::memory_order_relaxed) == static_cast<uint8_t>(pins.plug)
+                    && steady_.panel.load(std::memory_order_relaxed) == pins.panelSwitches
+                    // The coarse clock is never ahead of the precise one.
+                    && coarseNowNs >= steady_.steadyFromNs.load(std::memory_order_relaxed);
+    drive = {steady_.mask.load(std::memory_order_relaxed), steady_.levels.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return holds && steady_.sequence.load(std::memory_order_relaxed) == before;
+}
+
+void SimulatedPort::keepSteadyAnswer(const ConnectorState &pins, uint64_t head, const PinDrive &drive, int64_t steadyFromNs)
+{
+    const uint32_t sequence = steady_.sequence.load(std::memory_order_relaxed);
+    steady_.sequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    steady_.head.store(head, std::memory_order_relaxed);
+    steady_.plug.store(static_cast<uint8_t>(pins.plug), std::memory_order_relaxed);
+    steady_.panel.store(pins.panelSwitches, std::memory_order_relaxed);
+    steady_.steadyFromNs.store(steadyFromNs, std::memory_order_relaxed);
+    steady_.mask.store(drive.mask, std::memory_order_relaxed);
+    steady_.levels.store(drive.levels, std::memory_order_relaxed);
+    steady_.sequence.store(sequence + 2, std::memory_order_release);
+}
+
+ConnectorState SimulatedPort::pinsForRead(BoardLayout &state, int64_t coarseNowNs)
 {
     ConnectorState pins = state.pins.load();
     if (!drivesInputs(pins.plug) && !hasPart_.load(std::memory_order_relaxed))
         return pins; // nothing to answer: no lock, no clock
-    const std::lock_guard lock(partMutex_);
-    const int64_t now = captureClockNs();
-    if (PeripheralRun *run = runFor(state, pins.plug, now)) {
-        const PinDrive drive = run->drives(now, pins.panelSwitches);
-        pins.drivenMask = drive.mask;
-        pins.drivenLevels = drive.levels;
+    const uint64_t head = boardTrace(state).head.load(std::memory_order_acquire);
+    PinDrive drive;
+    if (!steadyAnswer(pins, head, coarseNowNs, drive)) {
+        const std::lock_guard lock(partMutex_);
+        const int64_t now = captureClockNs();
+        if (PeripheralRun *run = runFor(state, pins.plug, now)) {
+            drive = run->drives(now, pins.panelSwitches);
+            // Kept only when the run took in every record up to head: the
+            // answer from the moment it no longer changes.
+            const int64_t steadyFrom = run->part().steadyFrom();
+            if (run->readUpTo() >= head && steadyFrom != INT64_MAX)
+                keepSteadyAnswer(pins, head,
+                                 run->part().drives(std::max(steadyFrom, run->portTime(now)), pins.panelSwitches),
+                                 steadyFrom);
+        } else {
+            drive = {};
+        }
     }
+    pins.drivenMask = drive.mask;
+    pins.drivenLevels = drive.levels;
     return pins;
 }
 
@@ -49,10 +93,13 @@ void SimulatedPort::keepUp(BoardLayout &state)
 {
     if (!hasPart_.load(std::memory_order_relaxed))
         return;
-    // Cheap while it keeps up; catches up long before a ring's worth is written.
+    // No lock while it keeps up; catches up long before a ring's worth is written.
     constexpr uint64_t kCatchUpEvery = CaptureRingLayout::kSlots / 16;
+    if (boardTrace(state).head.load(std::memory_order_relaxed) - partReadUpTo_.load(std::memory_order_relaxed)
+        < kCatchUpEvery)
+        return;
     const std::lock_guard lock(partMutex_);
-    if (part_ && part_->behind() >= kCatchUpEvery)
+    if (part_)
         runFor(state, state.pins.load().plug, captureClockNs());
 }
 
@@ -64,10 +111,14 @@ bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 uint8_t SimulatedPort::readRegister(uint16_t address)
 {
     int64_t now = 0;
-    if (isRegister(address, kDataOffset))
-        return dataPinLevels(pinsForRead(board_.current(now)));
-    if (isRegister(address, kStatusOffset))
-        return pinsToStatus(statusPinLevels(pinsForRead(board_.current(now))));
+    if (isRegister(address, kDataOffset)) {
+        BoardLayout &state = board_.current(now);
+        return dataPinLevels(pinsForRead(state, now));
+    }
+    if (isRegister(address, kStatusOffset)) {
+        BoardLayout &state = board_.current(now);
+        return pinsToStatus(statusPinLevels(pinsForRead(state, now)));
+    }
     if (isRegister(address, kControlOffset))
         return board_.current(now).pins.control.load(std::memory_order_acquire) | control::kUnusedHigh;
     return kEmptyBus;

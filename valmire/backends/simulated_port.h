@@ -8,6 +8,7 @@
 
 #include "board_attachment.h"
 #include "connector.h"
+#include "peripheral.h"
 #include "port_backend.h"
 
 #include <atomic>
@@ -33,7 +34,22 @@ private:
     bool isRegister(uint16_t address, uint16_t offset) const;
     // The pins as a read sees them now: with what a part on the board
     // drives, caught up with every write made before.
-    ConnectorState pinsForRead(BoardLayout &state);
+    ConnectorState pinsForRead(BoardLayout &state, int64_t coarseNowNs);
+    // The part's answer while it stays steady, for reads that need neither
+    // the lock nor the clock: valid while the ring's head, the plug and the
+    // panel are those it was taken with, from steadyFromNs on. A sequence
+    // count tells a reader when it is being rewritten.
+    struct SteadyAnswer {
+        std::atomic<uint32_t> sequence{0};
+        std::atomic<uint64_t> head{0};
+        std::atomic<int64_t> steadyFromNs{INT64_MAX};
+        std::atomic<uint32_t> mask{0};
+        std::atomic<uint32_t> levels{0};
+        std::atomic<uint8_t> plug{0};
+        std::atomic<uint8_t> panel{0};
+    };
+    bool steadyAnswer(const ConnectorState &pins, uint64_t head, int64_t coarseNowNs, PinDrive &drive) const;
+    void keepSteadyAnswer(const ConnectorState &pins, uint64_t head, const PinDrive &drive, int64_t steadyFromNs);
     // After a write: keeps this program's view of a part within reach of
     // the ring's head, so that it never loses what it must answer from.
     void keepUp(BoardLayout &state);
@@ -47,6 +63,8 @@ private:
     std::mutex partMutex_;
     std::unique_ptr<PeripheralRun> part_;
     std::atomic<bool> hasPart_{false};
+    std::atomic<uint64_t> partReadUpTo_{0}; // the ring's ticket part_ has read up to
+    SteadyAnswer steady_;
 };
 
 } // namespace valmire

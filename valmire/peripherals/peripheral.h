@@ -42,6 +42,12 @@ public:
         return {};
     }
 
+    // The port time from which drives() gives the same answer until the
+    // pins change again (a printer done with its byte, an LCD no longer
+    // busy): programs then read the answer without asking the clock.
+    // INT64_MAX while it may change (and for a part that never says).
+    virtual int64_t steadyFrom() const { return INT64_MAX; }
+
     // What it shows at nowNs, in Spanish, as a listener hears it: "Muestra
     // el 7", "Línea 1: «Hola»; línea 2: vacía; cursor en la columna 6".
     virtual std::string spokenState(int64_t nowNs) const = 0;

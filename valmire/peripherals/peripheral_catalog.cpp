@@ -1,5 +1,7 @@
 #include "peripheral_catalog.h"
 
+#include <cstdint>
+
 namespace valmire {
 
 namespace {
@@ -9,6 +11,7 @@ class NoPart final : public Peripheral {
 public:
     void pinsChanged(int64_t, uint32_t) override {}
     std::string spokenState(int64_t) const override { return "Sin pieza."; }
+    int64_t steadyFrom() const override { return INT64_MIN; }
 };
 
 } // namespace

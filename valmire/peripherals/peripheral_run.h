@@ -28,6 +28,8 @@ public:
     void catchUp(int64_t realNowNs);
     // Records written since the last catchUp (a cheap look at the ring's head).
     uint64_t behind() const;
+    // The ring's ticket it has read up to (not including).
+    uint64_t readUpTo() const { return reader_.nextTicket(); }
     // The input pins the part drives for a read made at realNowNs.
     PinDrive drives(int64_t realNowNs, uint8_t panel) const { return part_->drives(clock_.readAt(realNowNs), panel); }
     // The port time of a moment, for spokenState and the part's own look.
