@@ -5,6 +5,10 @@
 //   trace_scribbler BASE clear-flag    clears the recording flag, and changes
 //                                      the data latch without a record
 //   trace_scribbler BASE stamp-max     adds a whole record stamped INT64_MAX
+//   trace_scribbler BASE noise MS      for MS milliseconds writes random
+//                                      records, stamps and heads into the
+//                                      ring, and random bytes into the plug
+//                                      and the part's switches
 #include "board_address.h"
 #include "board_layout.h"
 #include "board_region.h"
@@ -13,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <limits>
+#include <random>
 
 #include <unistd.h>
 
@@ -21,8 +27,8 @@ using namespace valmire;
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: trace_scribbler BASE head-back|clear-flag|stamp-max\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: trace_scribbler BASE head-back|clear-flag|stamp-max|noise MS\n");
         return 2;
     }
     const auto base = static_cast<uint16_t>(std::strtol(argv[1], nullptr, 0));
@@ -45,6 +51,34 @@ int main(int argc, char *argv[])
         board->pins.dataLatch.store(0x77);
     } else if (deed == "stamp-max") {
         captureRecord(ring, std::numeric_limits<int64_t>::max(), pinLevelWord(board->pins.load()) ^ pinBit(2));
+    } else if (deed == "noise" && argc == 4) {
+        std::mt19937_64 random(42);
+        const uint8_t plug = board->pins.plug.load();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(argv[3]));
+        while (std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < 1000; ++i) {
+                const uint64_t r = random();
+                CaptureSlot &slot = ring.cells[r & CaptureRingLayout::kMask];
+                switch (r >> 60) {
+                case 0: // a record whole in every check, at any time, with any levels
+                    captureRecord(ring, static_cast<int64_t>(random()), static_cast<uint32_t>(random()));
+                    break;
+                case 1:
+                    ring.head.store(random());
+                    break;
+                case 2:
+                    board->pins.plug.store(static_cast<uint8_t>(r >> 8));
+                    board->pins.panelSwitches.store(static_cast<uint8_t>(r >> 16));
+                    break;
+                default:
+                    slot.stamp.store(random());
+                    slot.timeNs.store(static_cast<int64_t>(random()));
+                    slot.levels.store(static_cast<uint32_t>(random()));
+                    slot.check.store(static_cast<uint32_t>(random()));
+                }
+            }
+        }
+        board->pins.plug.store(plug); // the board's choice again, for what follows
     } else {
         std::fprintf(stderr, "trace_scribbler: no such deed %s\n", argv[2]);
         return 2;

@@ -29,10 +29,12 @@ def read_vcd(path):
 
 class TracedBoard:
     """with TracedBoard(BOARD, ["--switch", "BUSY=low"]) as board: run programs
-    with board.env; after the block, board.status, board.stderr, board.waves."""
+    with board.env; after the block, board.status, board.stderr, board.waves,
+    and for a part plugged in, board.shows (what it shows) and board.notices."""
 
-    def __init__(self, board, options=()):
+    def __init__(self, board, options=(), waves=True):
         self.command = [board, *options]
+        self.read_waves = waves
         self.folder = tempfile.TemporaryDirectory()
         self.vcd = os.path.join(self.folder.name, "trace.vcd")
         runtime = os.path.join(self.folder.name, "runtime")
@@ -50,8 +52,11 @@ class TracedBoard:
 
     def __enter__(self):
         self.process = subprocess.Popen([*self.command, "--trace", self.vcd], env=self.env,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read_stderr, daemon=True).start()
+        self._stdout = []
+        self._stdout_reader = threading.Thread(target=lambda: self._stdout.extend(self.process.stdout), daemon=True)
+        self._stdout_reader.start()
         # Serving once it says it records; a board that ends first has said why.
         while True:
             line = self.lines.get(timeout=60)
@@ -64,9 +69,15 @@ class TracedBoard:
     def __exit__(self, *error):
         self.process.send_signal(signal.SIGINT)
         self.status = self.process.wait(timeout=60)
+        self._stdout_reader.join(timeout=60)
+        self.stdout = "".join(self._stdout)
+        self.process.stdout.close()
+        self.shows = next((line[len("Muestra: "):] for line in self.stdout.splitlines()
+                           if line.startswith("Muestra: ")), None)
+        self.notices = [line[len("Aviso: "):] for line in self.stdout.splitlines() if line.startswith("Aviso: ")]
         while (line := self.lines.get(timeout=60)) is not None:
             self.stderr += line
         self.process.stderr.close()
-        self.waves = read_vcd(self.vcd) if os.path.exists(self.vcd) else {}
+        self.waves = read_vcd(self.vcd) if self.read_waves and os.path.exists(self.vcd) else {}
         self.folder.cleanup()
         return False

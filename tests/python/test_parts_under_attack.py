@@ -1,0 +1,74 @@
+"""Every part on a real headless board, attacked from outside in child
+processes: a program writing as fast as it can (the board must keep serving,
+its memory bounded), and another scribbling random bytes into the memory the
+library shares with the board while a program reads the part's answers (the
+board and the program must neither crash nor hang).
+
+    test_parts_under_attack.py LIBRARY_FOLDER PROBE BOARD SCRIBBLER"""
+import os
+import subprocess
+import sys
+import time
+
+from traced_board import TracedBoard
+
+LIBRARY, PROBE, BOARD, SCRIBBLER = sys.argv[1:5]
+PLUGS = ["digit", "digits", "lcd", "stepper", "printer"]
+failures = []
+
+
+def check(what, holds, detail=""):
+    print(f"{'ok' if holds else 'FAIL'}: {what}{': ' + detail if detail and not holds else ''}")
+    if not holds:
+        failures.append(what)
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def probe(board, *operations, timeout=120):
+    return subprocess.run([PROBE, LIBRARY, *operations], env=board.env, capture_output=True, text=True,
+                          timeout=timeout)
+
+
+for plug in PLUGS:
+    # A flood on the control register (E, /STROBE and the digits' enables
+    # toggle at every write) and on the data pins, twice: what the first
+    # left the board holding, the second must not add to beyond the trace's
+    # own bound.
+    with TracedBoard(BOARD, ["--plug", plug], waves=False) as board:
+        sizes = []
+        for _ in range(3):
+            flood = probe(board, "count", "0x37A=3000000", "count", "0x378=3000000")
+            check(f"{plug}: a flood of writes runs to its end", flood.returncode == 0, flood.stderr)
+            sizes.append(resident_kb(board.process.pid))
+        answer = probe(board, "r", "0x379", timeout=30)
+        check(f"{plug}: the board still answers after the floods", answer.returncode == 0, answer.stderr)
+    check(f"{plug}: the board ends cleanly after the floods", board.status == 0, board.stderr)
+    check(f"{plug}: it still says what the part shows", board.shows is not None, board.stdout)
+    growth = sizes[2] - sizes[1]
+    check(f"{plug}: the third flood grows the board by {growth} kB (the first two filled the trace)",
+          growth < 4 * 1024, str(sizes))
+
+    # Random bytes in the ring, the plug and the part's switches while a
+    # program reads the part's answers through the library.
+    with TracedBoard(BOARD, ["--plug", plug], waves=False) as board:
+        reader = subprocess.Popen([PROBE, LIBRARY, "w", "0x37A=0x24", "poll"], env=board.env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        noise = subprocess.run([SCRIBBLER, "0x378", "noise", "3000"], env=board.env, capture_output=True, text=True,
+                               timeout=120)
+        check(f"{plug}: the scribbler ran", noise.returncode == 0, noise.stderr)
+        out, err = reader.communicate("\n", timeout=60)
+        check(f"{plug}: the reading program lived through the noise", reader.returncode == 0, err)
+        after = probe(board, "w", "0x37A=0x04", "r", "0x379", timeout=30)
+        check(f"{plug}: the library still reads the board", after.returncode == 0, after.stderr)
+    check(f"{plug}: the board lived through the noise and ends cleanly", board.status == 0, board.stderr)
+    check(f"{plug}: and still says what the part shows", board.shows is not None, board.stdout)
+
+print(f"{len(failures)} failed" if failures else "all passed")
+sys.exit(1 if failures else 0)
