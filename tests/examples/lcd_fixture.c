@@ -6,6 +6,9 @@
  *                            character 100 µs later (clear needs 1.52 ms)
  *   lcd_fixture poll         4-bit; rounds of clear, two full lines and home,
  *                            each write as soon as the busy flag allows
+ *   lcd_fixture poll-then-wait  8-bit; initialised polling the busy flag, then
+ *                            "Hola mundo" with a fixed 50 µs wait after each
+ *                            character instead (the LCD needs 37 µs)
  *   lcd_fixture read-back    4-bit; writes "Sol y luna", reads it back
  *                            forwards and then backwards (entry mode decrement)
  * Control bits as in examples/lcd_hello.c. */
@@ -171,6 +174,17 @@ static int poll(void)
     return 0;
 }
 
+static int poll_then_wait(void)
+{
+    if (initialise(0) != 0 || send(0x80, 0) != 0)
+        return 1;
+    for (const char *c = "Hola mundo"; *c; c++) {
+        put((unsigned char)*c, 1);
+        spin_us(50);
+    }
+    return 0;
+}
+
 static int read_back(void)
 {
     if (initialise(1) != 0 || send_text("Sol y luna") != 0)
@@ -199,7 +213,7 @@ int main(int argc, char *argv[])
 {
     base = (uint16_t)GetLPT1Addr(0x40, 0x08);
     if (argc != 2 || base == 0) {
-        fprintf(stderr, "usage: lcd_fixture too-soon|clear-soon|poll|read-back (with a port)\n");
+        fprintf(stderr, "usage: lcd_fixture too-soon|clear-soon|poll|poll-then-wait|read-back (with a port)\n");
         return 2;
     }
     int status = 2;
@@ -209,6 +223,8 @@ int main(int argc, char *argv[])
         status = clear_soon();
     else if (strcmp(argv[1], "poll") == 0)
         status = poll();
+    else if (strcmp(argv[1], "poll-then-wait") == 0)
+        status = poll_then_wait();
     else if (strcmp(argv[1], "read-back") == 0)
         status = read_back();
     set_control(WRITE | E_LOW);

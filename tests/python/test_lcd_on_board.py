@@ -64,8 +64,10 @@ LOST_CHARACTER = r"Carácter '.' \(0x[0-9A-F]{2}\) perdido: el controlador segu�
                  r"\('.', 0x[0-9A-F]{2}\) \(faltaban \d+ µs\)\."
 LOST_INSTRUCTION = r"Instrucción 0x0[CE] \(encender o apagar pantalla y cursor\) perdida: el controlador seguía " \
                    r"ocupado con .* \(faltaban \d+ µs\)\."
+# The 100 µs the program waits count, whatever it polled before (1,4x ms,
+# or a little less when a busy machine lengthens the wait).
 LOST_AFTER_CLEAR = r"Carácter 'A' \(0x41\) perdido: el controlador seguía ocupado con la instrucción anterior " \
-                   r"\(borrar la pantalla, 0x01\) \(faltaban 1,\d\d ms\)\."
+                   r"\(borrar la pantalla, 0x01\) \(faltaban 1,[34]\d ms\)\."
 
 
 class LcdOnBoard(unittest.TestCase):
@@ -85,6 +87,8 @@ class LcdOnBoard(unittest.TestCase):
              "Línea 1: vacía; línea 2: vacía", [LOST_AFTER_CLEAR]),
             ("every write as soon as the busy flag allows", [FIXTURE, "poll"], 0, "",
              "Línea 1: «Ronda 5 de 5»; línea 2: «0123456789ABCDEF»", None),
+            ("a fixed wait longer than the LCD needs, after polling", [FIXTURE, "poll-then-wait"], 0, "",
+             "Línea 1: «Hola mundo»; línea 2: vacía", None),
             ("DDRAM read back, forwards and backwards", [FIXTURE, "read-back"], 0,
              "Leído: «Sol y luna», contador 0x0A; hacia atrás: «anul y loS»", "Línea 1: «Sol y luna»; línea 2: vacía", None),
         ]
@@ -94,7 +98,8 @@ class LcdOnBoard(unittest.TestCase):
                     run = subprocess.run(command, env=board.env, capture_output=True, text=True, timeout=60)
                 said = run.stdout + run.stderr
                 self.assertEqual(run.returncode, status, said)
-                self.assertRegex(run.stdout.replace("\n", " "), words)
+                if words:
+                    self.assertRegex(run.stdout.replace("\n", " "), words)
                 self.assertEqual(board.status, 0, board.stderr)
                 if shown.startswith("!"):
                     self.assertIsNotNone(board.shown, board.out)
@@ -105,7 +110,9 @@ class LcdOnBoard(unittest.TestCase):
                     self.assertEqual(board.notices, [])
                 else:
                     for notice in notices:
-                        self.assertTrue(any(re.fullmatch(notice, given) for given in board.notices),
+                        # A notice repeated is given once, with " (N veces seguidas)".
+                        self.assertTrue(any(re.fullmatch(notice + r"( \(\d+ veces seguidas\))?", given)
+                                            for given in board.notices),
                                         f"{notice} not among {board.notices}")
 
     def test_no_lcd_plugged_in(self):
