@@ -87,8 +87,11 @@ public:
     // Waits on the busy flag (8-bit reads), as a correct program does.
     void whileBusy8()
     {
-        while (readHigh(false) & 0x80) {
-        }
+        for (int reads = 0; readHigh(false) & 0x80; ++reads)
+            if (reads == 10'000) { // an LCD that never answers: fail, not hang
+                QTest::qFail("the busy flag never cleared", __FILE__, __LINE__);
+                return;
+            }
         control(false, false);
     }
 

@@ -95,7 +95,7 @@ class LcdOnBoard(unittest.TestCase):
         for name, command, status, words, shown, notices in cases:
             with self.subTest(name):
                 with LcdBoard() as board:
-                    run = subprocess.run(command, env=board.env, capture_output=True, text=True, timeout=60)
+                    run = subprocess.run(command, env=board.env, capture_output=True, text=True, errors="replace", timeout=60)
                 said = run.stdout + run.stderr
                 self.assertEqual(run.returncode, status, said)
                 if words:
@@ -119,7 +119,7 @@ class LcdOnBoard(unittest.TestCase):
         # The LED board's data switches (all high) read as a busy flag that never clears.
         with TracedBoard(BOARD) as board:
             board.env["VALMIRE_LIBRARY"] = LIBRARY
-            run = subprocess.run(c_example("lcd_hello"), env=board.env, capture_output=True, text=True, timeout=60)
+            run = subprocess.run(c_example("lcd_hello"), env=board.env, capture_output=True, text=True, errors="replace", timeout=60)
         self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
         self.assertIn("La pantalla no responde", run.stderr)
 
