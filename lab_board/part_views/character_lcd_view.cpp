@@ -84,12 +84,13 @@ private:
         if (valmire::hd44780::isCustom(byte)) {
             // The custom character's own pixels, five of each CGRAM row.
             painter.setBrush(kInk);
+            painter.setRenderHint(QPainter::Antialiasing, false); // crisp dots, as the glass shows them
             const auto &rows = look.custom[static_cast<std::size_t>(valmire::hd44780::customIndex(byte))];
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 5; ++x)
                     if (rows[static_cast<std::size_t>(y)] & (0x10 >> x))
-                        painter.drawRect(QRectF(cell.left() + x * dotWidth, cell.top() + y * dotHeight, dotWidth * 0.9,
-                                                dotHeight * 0.9));
+                        painter.drawRect(QRectF(cell.left() + x * dotWidth, cell.top() + y * dotHeight, dotWidth, dotHeight));
+            painter.setRenderHint(QPainter::Antialiasing);
         } else {
             painter.setPen(kInk);
             painter.setFont(font_);
