@@ -30,13 +30,23 @@ PlaceBeside besideLptlab(const QList<QSize> &forms, const QMargins &frame, const
                             promptOuter.width(), promptOuter.height() * 3 / 2);
     // lptlab's title bar too, by which a student moves it.
     const QRect titleBar(lptlab.topLeft(), QSize(lptlab.width(), frame.top()));
-    // Large enough to show a little of the board: its frame and a few lines.
-    const QSize least = QSize(frame.left() + frame.right(), frame.top() + frame.bottom()) + QSize(120, 80);
-    for (const QRect &nearby : {controls | promptPlace | titleBar, controls}) {
-        const QRect keepClear = nearby.adjusted(-kSpare, -kSpare, kSpare, kSpare);
+    // Large enough to show a little of the board: its frame and a few lines;
+    // on the smallest screens, its frame and a line or two.
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const struct {
+        QRect nearby;
+        QSize least;
+    } tries[] = {
+        {controls | promptPlace | titleBar, frameSize + QSize(120, 80)},
+        // lptlab's title bar may go under the board, so that the prompt stays clear.
+        {controls | promptPlace, frameSize + QSize(120, 56)},
+        {controls, frameSize + QSize(120, 80)},
+    };
+    for (const auto &attempt : tries) {
+        const QRect keepClear = attempt.nearby.adjusted(-kSpare, -kSpare, kSpare, kSpare);
         if (const auto clear = wholeBeside(outer, keepClear, room))
             return *clear;
-        if (const auto most = mostBeside(outer, keepClear, room, scrollBar, least))
+        if (const auto most = mostBeside(outer, keepClear, room, scrollBar, attempt.least))
             return *most;
     }
     // Not even that: the board whole on the screen, over lptlab.

@@ -20,8 +20,8 @@ install(FILES ${CMAKE_BINARY_DIR}/man/man3/valmire.3.gz DESTINATION share/man/ma
 
 set(examples ${PROJECT_SOURCE_DIR}/examples)
 install(FILES
-        ${examples}/count_leds.c ${examples}/copy_switches.c ${examples}/send_byte.c
-        ${examples}/count_leds.py ${examples}/copy_switches.py ${examples}/send_byte.py
+        ${examples}/count_leds.c ${examples}/copy_switches.c ${examples}/send_byte.c ${examples}/lcd_hello.c
+        ${examples}/count_leds.py ${examples}/copy_switches.py ${examples}/send_byte.py ${examples}/lcd_hello.py
     DESTINATION ${examples_folder} COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/python/valmire/__init__.py

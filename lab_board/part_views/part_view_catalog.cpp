@@ -1,5 +1,7 @@
 #include "part_view_catalog.h"
 
+#include "character_lcd_view.h"
+
 #include "part_view.h"
 
 #include <QLabel>
@@ -44,7 +46,7 @@ PartView *makePartView(valmire::SimulatedPlug plug, BoardLink &link, QWidget *pa
     case SimulatedPlug::FourDigits:
         return new SpokenPartView(QStringLiteral("partFourDigits"), QStringLiteral("Cuatro dígitos multiplexados"), parent);
     case SimulatedPlug::CharacterLcd:
-        return new SpokenPartView(QStringLiteral("partCharacterLcd"), QStringLiteral("Pantalla LCD de 16×2"), parent);
+        return new CharacterLcdView(parent);
     case SimulatedPlug::StepperMotor:
         return new SpokenPartView(QStringLiteral("partStepperMotor"), QStringLiteral("Motor paso a paso"), parent);
     case SimulatedPlug::Printer:

@@ -37,7 +37,7 @@ SCALES = {"x1": 96, "dpi144": 144}
 ROOM_WIDTH = 1024
 # Screens, in lptlab's own pixels, with room for some of the board clear of
 # the prompt for the byte as well (not 800x600 with large text).
-PROMPT_ROOM_WIDTH = 640
+PROMPT_ROOM_WIDTH = 500
 
 
 def overlaps(a, b):

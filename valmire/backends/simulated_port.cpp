@@ -103,6 +103,17 @@ void SimulatedPort::keepUp(BoardLayout &state)
         runFor(state, state.pins.load().plug, captureClockNs());
 }
 
+void SimulatedPort::startPart(BoardLayout &state)
+{
+    // A part that answers reads follows the program from its first write,
+    // not its first read: an LCD's 4-bit mode, set before the program ever
+    // reads the busy flag, decides how it takes what comes next.
+    if (hasPart_.load(std::memory_order_relaxed) || !drivesInputs(state.pins.load().plug))
+        return;
+    const std::lock_guard lock(partMutex_);
+    runFor(state, state.pins.load().plug, captureClockNs());
+}
+
 bool SimulatedPort::isRegister(uint16_t address, uint16_t offset) const
 {
     return registerOffset(base_, address) == offset; // no wrap past 0xFFFF
@@ -131,6 +142,7 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
         return; // the status register is read-only; other addresses have nothing behind them
     int64_t now = 0;
     BoardLayout &state = board_.current(now);
+    startPart(state);
     if (data)
         state.pins.dataLatch.store(value, std::memory_order_release);
     else

@@ -53,6 +53,9 @@ private:
     // After a write: keeps this program's view of a part within reach of
     // the ring's head, so that it never loses what it must answer from.
     void keepUp(BoardLayout &state);
+    // Before a write: starts this program's view of a part that answers
+    // reads, so that it sees every write the program makes.
+    void startPart(BoardLayout &state);
     PeripheralRun *runFor(BoardLayout &state, SimulatedPlug plug, int64_t realNowNs);
 
     uint16_t base_;

@@ -1,5 +1,7 @@
 #include "peripheral_catalog.h"
 
+#include "character_lcd.h"
+
 #include <cstdint>
 
 namespace valmire {
@@ -25,7 +27,9 @@ std::unique_ptr<Peripheral> makePeripheral(SimulatedPlug plug)
         break;
     case SimulatedPlug::SevenSegment:
     case SimulatedPlug::FourDigits:
+        break;
     case SimulatedPlug::CharacterLcd:
+        return std::make_unique<CharacterLcd>();
     case SimulatedPlug::StepperMotor:
     case SimulatedPlug::Printer:
         break;

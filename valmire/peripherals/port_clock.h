@@ -24,19 +24,25 @@ public:
     static constexpr int64_t kAccessNs = 1'000;
     static constexpr int64_t kMostAheadNs = 100'000'000;
 
-    // The port time of a write made at realNs (writes come in order).
+    // The port time of a write made at realNs (writes come in order): the
+    // time since the last write, or an access if that was shorter. What a
+    // program waits between two writes counts in full, also after a flood
+    // has run the port's clock ahead.
     int64_t date(int64_t realNs)
     {
-        int64_t at = realNs;
-        if (last_ != kNone)
-            at = std::max(realNs, std::min(last_ + kAccessNs, realNs + kMostAheadNs));
+        const int64_t at = readAt(realNs);
         last_ = at;
+        lastReal_ = realNs;
         return at;
     }
-    // The port time of a read made at realNs: one access after the last write.
+    // The port time of a read made at realNs: one access after the last write
+    // at least, as date() would give a write.
     int64_t readAt(int64_t realNs) const
     {
-        return last_ == kNone ? realNs : std::max(realNs, std::min(last_ + kAccessNs, realNs + kMostAheadNs));
+        if (last_ == kNone)
+            return realNs;
+        const int64_t since = std::max(realNs - lastReal_, kAccessNs);
+        return std::max(realNs, std::min(last_ + since, realNs + kMostAheadNs));
     }
     // After changes were lost: the next write starts the count afresh.
     void restart() { last_ = kNone; }
@@ -44,6 +50,7 @@ public:
 private:
     static constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
     int64_t last_ = kNone;
+    int64_t lastReal_ = 0;
 };
 
 } // namespace valmire

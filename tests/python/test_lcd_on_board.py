@@ -1,0 +1,128 @@
+"""Real programs, C and Python through the real library, against a
+windowless lab board with the character LCD plugged in (lptlab-board --plug
+lcd --trace): what the LCD shows when the board stops ("Muestra: ...") and
+the writes it lost, with why ("Aviso: ...").
+
+Usage: test_lcd_on_board.py BOARD LIBRARY C_EXAMPLES_DIR PY_EXAMPLES_DIR FIXTURE"""
+import os
+import re
+import subprocess
+import sys
+import threading
+import unittest
+
+from traced_board import TracedBoard
+
+BOARD, LIBRARY, C_EXAMPLES, PY_EXAMPLES, FIXTURE = (os.path.abspath(path) for path in sys.argv[1:6])
+PYTHON_ON_LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_on_library.sh")
+
+
+class LcdBoard(TracedBoard):
+    """A TracedBoard with the LCD plugged in, whose standard output (what the
+    part shows, its notices) is kept: after the block, board.shown and
+    board.notices."""
+
+    def __init__(self):
+        super().__init__(BOARD, ["--plug", "lcd"])
+        self.env["VALMIRE_LIBRARY"] = LIBRARY
+
+    def __enter__(self):
+        # As TracedBoard starts it, with its standard output read as it comes.
+        self.process = subprocess.Popen([*self.command, "--trace", self.vcd], env=self.env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.out = []
+        self.reader = threading.Thread(target=lambda: self.out.extend(self.process.stdout), daemon=True)
+        self.reader.start()
+        threading.Thread(target=self._read_stderr, daemon=True).start()
+        while (line := self.lines.get(timeout=60)) is not None:
+            self.stderr += line
+            if "recording the pins" in line:
+                return self
+        raise RuntimeError(f"the board ended: {self.stderr}")
+
+    def __exit__(self, *error):
+        super().__exit__(*error)
+        self.reader.join(timeout=60)
+        self.process.stdout.close()
+        lines = [line.rstrip("\n") for line in self.out]
+        shown = [line[len("Muestra: "):] for line in lines if line.startswith("Muestra: ")]
+        self.shown = shown[0] if shown else None
+        self.notices = [line[len("Aviso: "):] for line in lines if line.startswith("Aviso: ")]
+        return False
+
+
+def c_example(name, *args):
+    return [os.path.join(C_EXAMPLES, name), *args]
+
+
+def py_example(name, *args):
+    return [PYTHON_ON_LIBRARY, LIBRARY, os.path.join(PY_EXAMPLES, name + ".py"), *args]
+
+
+HELLO = "Línea 1: «Hola mundo»; línea 2: «Adi[propio 0]s, puerto»"
+LOST_CHARACTER = r"Carácter '.' \(0x[0-9A-F]{2}\) perdido: el controlador seguía ocupado con el carácter anterior " \
+                 r"\('.', 0x[0-9A-F]{2}\) \(faltaban \d+ µs\)\."
+LOST_INSTRUCTION = r"Instrucción 0x0[CE] \(encender o apagar pantalla y cursor\) perdida: el controlador seguía " \
+                   r"ocupado con .* \(faltaban \d+ µs\)\."
+# The 100 µs the program waits count, whatever it polled before (1,4x ms,
+# or a little less when a busy machine lengthens the wait).
+LOST_AFTER_CLEAR = r"Carácter 'A' \(0x41\) perdido: el controlador seguía ocupado con la instrucción anterior " \
+                   r"\(borrar la pantalla, 0x01\) \(faltaban 1,[34]\d ms\)\."
+
+
+class LcdOnBoard(unittest.TestCase):
+    def test_programs(self):
+        # name, command, its exit status, words it prints (regex), what the LCD
+        # shows (exact, or a regex it must NOT match when starting with "!"),
+        # notices: a regex each must match at least one of, or None for no notice at all.
+        cases = [
+            ("C example, 4-bit", c_example("lcd_hello"), 0, "modo de 4 bits.*Leído de la línea 1: «Hola mundo»", HELLO, None),
+            ("C example, 8-bit", c_example("lcd_hello", "8"), 0, "Leído de la línea 1: «Hola mundo»", HELLO, None),
+            ("Python example, 4-bit", py_example("lcd_hello", "4"), 0, "Leído de la línea 1: «Hola mundo»", HELLO, None),
+            ("Python example, 8-bit", py_example("lcd_hello", "8"), 0, "modo de 8 bits.*Leído de la línea 1: «Hola mundo»",
+             HELLO, None),
+            ("writes 10 µs apart, where the LCD needs 37 µs", [FIXTURE, "too-soon"], 0, "",
+             "!Línea 1: «Hola mundo»", [LOST_CHARACTER, LOST_INSTRUCTION]),
+            ("a character 100 µs after clear display", [FIXTURE, "clear-soon"], 0, "",
+             "Línea 1: vacía; línea 2: vacía", [LOST_AFTER_CLEAR]),
+            ("every write as soon as the busy flag allows", [FIXTURE, "poll"], 0, "",
+             "Línea 1: «Ronda 5 de 5»; línea 2: «0123456789ABCDEF»", None),
+            ("a fixed wait longer than the LCD needs, after polling", [FIXTURE, "poll-then-wait"], 0, "",
+             "Línea 1: «Hola mundo»; línea 2: vacía", None),
+            ("DDRAM read back, forwards and backwards", [FIXTURE, "read-back"], 0,
+             "Leído: «Sol y luna», contador 0x0A; hacia atrás: «anul y loS»", "Línea 1: «Sol y luna»; línea 2: vacía", None),
+        ]
+        for name, command, status, words, shown, notices in cases:
+            with self.subTest(name):
+                with LcdBoard() as board:
+                    run = subprocess.run(command, env=board.env, capture_output=True, text=True, errors="replace", timeout=60)
+                said = run.stdout + run.stderr
+                self.assertEqual(run.returncode, status, said)
+                if words:
+                    self.assertRegex(run.stdout.replace("\n", " "), words)
+                self.assertEqual(board.status, 0, board.stderr)
+                if shown.startswith("!"):
+                    self.assertIsNotNone(board.shown, board.out)
+                    self.assertNotRegex(board.shown, re.escape(shown[1:]))
+                else:
+                    self.assertEqual(board.shown, shown, board.notices)
+                if notices is None:
+                    self.assertEqual(board.notices, [])
+                else:
+                    for notice in notices:
+                        # A notice repeated is given once, with " (N veces seguidas)".
+                        self.assertTrue(any(re.fullmatch(notice + r"( \(\d+ veces seguidas\))?", given)
+                                            for given in board.notices),
+                                        f"{notice} not among {board.notices}")
+
+    def test_no_lcd_plugged_in(self):
+        # The LED board's data switches (all high) read as a busy flag that never clears.
+        with TracedBoard(BOARD) as board:
+            board.env["VALMIRE_LIBRARY"] = LIBRARY
+            run = subprocess.run(c_example("lcd_hello"), env=board.env, capture_output=True, text=True, errors="replace", timeout=60)
+        self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+        self.assertIn("La pantalla no responde", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
