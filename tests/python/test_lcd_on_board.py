@@ -8,7 +8,6 @@ import os
 import re
 import subprocess
 import sys
-import threading
 import unittest
 
 from traced_board import TracedBoard
@@ -18,36 +17,16 @@ PYTHON_ON_LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "py
 
 
 class LcdBoard(TracedBoard):
-    """A TracedBoard with the LCD plugged in, whose standard output (what the
-    part shows, its notices) is kept: after the block, board.shown and
-    board.notices."""
+    """A TracedBoard with the LCD plugged in: after the block, board.shown
+    (what the LCD shows) and board.notices."""
 
     def __init__(self):
         super().__init__(BOARD, ["--plug", "lcd"])
         self.env["VALMIRE_LIBRARY"] = LIBRARY
 
-    def __enter__(self):
-        # As TracedBoard starts it, with its standard output read as it comes.
-        self.process = subprocess.Popen([*self.command, "--trace", self.vcd], env=self.env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
-        self.out = []
-        self.reader = threading.Thread(target=lambda: self.out.extend(self.process.stdout), daemon=True)
-        self.reader.start()
-        threading.Thread(target=self._read_stderr, daemon=True).start()
-        while (line := self.lines.get(timeout=60)) is not None:
-            self.stderr += line
-            if "recording the pins" in line:
-                return self
-        raise RuntimeError(f"the board ended: {self.stderr}")
-
     def __exit__(self, *error):
         super().__exit__(*error)
-        self.reader.join(timeout=60)
-        self.process.stdout.close()
-        lines = [line.rstrip("\n") for line in self.out]
-        shown = [line[len("Muestra: "):] for line in lines if line.startswith("Muestra: ")]
-        self.shown = shown[0] if shown else None
-        self.notices = [line[len("Aviso: "):] for line in lines if line.startswith("Aviso: ")]
+        self.shown = self.shows
         return False
 
 
@@ -102,7 +81,7 @@ class LcdOnBoard(unittest.TestCase):
                     self.assertRegex(run.stdout.replace("\n", " "), words)
                 self.assertEqual(board.status, 0, board.stderr)
                 if shown.startswith("!"):
-                    self.assertIsNotNone(board.shown, board.out)
+                    self.assertIsNotNone(board.shown, board.stdout)
                     self.assertNotRegex(board.shown, re.escape(shown[1:]))
                 else:
                     self.assertEqual(board.shown, shown, board.notices)

@@ -354,6 +354,15 @@ PinDrive CharacterLcd::drives(int64_t nowNs, uint8_t panel) const
     return {kHighNibblePins, nibble << 5};
 }
 
+// What it drives changes with time only while it drives: as its data
+// becomes valid, as the busy flag falls and as the address counter settles.
+int64_t CharacterLcd::steadyFrom() const
+{
+    if (!(levels_ & kReadWritePin) || !(levels_ & kEnablePin))
+        return INT64_MIN;
+    return std::max({enableRoseNs_ + kDataDelayNs, busyUntil_, addressUpdateNs_});
+}
+
 int CharacterLcd::codeAt(int row, int column) const
 {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns)
