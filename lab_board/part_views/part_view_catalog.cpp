@@ -1,6 +1,8 @@
 #include "part_view_catalog.h"
 
 #include "part_view.h"
+#include "printer_view.h"
+#include "stepper_motor_view.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,7 +34,6 @@ private:
 
 PartView *makePartView(valmire::SimulatedPlug plug, BoardLink &link, QWidget *parent)
 {
-    (void)link;
     using valmire::SimulatedPlug;
     switch (plug) {
     case SimulatedPlug::None:
@@ -46,9 +47,9 @@ PartView *makePartView(valmire::SimulatedPlug plug, BoardLink &link, QWidget *pa
     case SimulatedPlug::CharacterLcd:
         return new SpokenPartView(QStringLiteral("partCharacterLcd"), QStringLiteral("Pantalla LCD de 16×2"), parent);
     case SimulatedPlug::StepperMotor:
-        return new SpokenPartView(QStringLiteral("partStepperMotor"), QStringLiteral("Motor paso a paso"), parent);
+        return new StepperMotorView(parent);
     case SimulatedPlug::Printer:
-        return new SpokenPartView(QStringLiteral("partPrinter"), QStringLiteral("Impresora"), parent);
+        return new PrinterView(link, parent);
     }
     return nullptr;
 }

@@ -42,6 +42,15 @@ public:
         return {};
     }
 
+    // The part's own switches on the board (bit 0: the printer's paper
+    // out) from portNs on; told when they change, between the changes of
+    // the pins, so that a part judges a write by them as drives() answers.
+    virtual void panelChanged(int64_t portNs, uint8_t panel)
+    {
+        (void)portNs;
+        (void)panel;
+    }
+
     // What it shows at nowNs, in Spanish, as a listener hears it: "Muestra
     // el 7", "Línea 1: «Hola»; línea 2: vacía; cursor en la columna 6".
     virtual std::string spokenState(int64_t nowNs) const = 0;

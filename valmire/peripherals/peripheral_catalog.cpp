@@ -1,5 +1,8 @@
 #include "peripheral_catalog.h"
 
+#include "printer.h"
+#include "stepper_motor.h"
+
 namespace valmire {
 
 namespace {
@@ -23,9 +26,11 @@ std::unique_ptr<Peripheral> makePeripheral(SimulatedPlug plug)
     case SimulatedPlug::SevenSegment:
     case SimulatedPlug::FourDigits:
     case SimulatedPlug::CharacterLcd:
-    case SimulatedPlug::StepperMotor:
-    case SimulatedPlug::Printer:
         break;
+    case SimulatedPlug::StepperMotor:
+        return std::make_unique<StepperMotor>();
+    case SimulatedPlug::Printer:
+        return std::make_unique<Printer>();
     }
     return std::make_unique<NoPart>();
 }
