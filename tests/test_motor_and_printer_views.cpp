@@ -110,8 +110,11 @@ void MotorAndPrinterViewsTest::printerShowsItsPage()
     auto *view = part<PartView>("partPrinter");
     QVERIFY(view && view->isVisible());
     QCOMPARE(realPort().readData(kStatus) & 0xF8, kAck | kSelect | kError | kBusy); // ready: BUSY low (bit 7 at 1)
-    for (const char c : QByteArray("Hola, mundo\r\nA\xf1o \xf1" "and\xfa\r\n"))
+    for (const char c : QByteArray("Hola, mundo\r\nA\xf1o \xf1" "and\xfa\r\n")) {
         print(static_cast<uint8_t>(c));
+        if (QTest::currentTestFailed())
+            return;
+    }
     auto *paper = part<QPlainTextEdit>("txtPrinterPaper");
     QTRY_COMPARE_WITH_TIMEOUT(paper->toPlainText(), QStringLiteral("Hola, mundo\nAño ñandú"), kBoardWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(view->accessibleDescription(),
