@@ -19,6 +19,7 @@ BoardLink::BoardLink(QObject *parent) : QObject(parent)
     own_.plug.store(static_cast<uint8_t>(startingInputs.plug));
     own_.statusSwitches.store(startingInputs.statusSwitches);
     own_.dataSwitches.store(startingInputs.dataSwitches);
+    own_.panelSwitches.store(startingInputs.panelSwitches);
 }
 
 BoardLink::~BoardLink() { stopWatching(); }
@@ -38,6 +39,7 @@ bool BoardLink::attach(uint16_t base, QString *whyNot)
     target.plug.store(static_cast<uint8_t>(carried.plug));
     target.statusSwitches.store(carried.statusSwitches);
     target.dataSwitches.store(carried.dataSwitches);
+    target.panelSwitches.store(carried.panelSwitches);
     if (!host_) {
         std::fprintf(stderr, "lptlab-board: cannot serve the simulated port at 0x%X: %s\n", base, why.c_str());
         if (whyNot)
@@ -107,7 +109,8 @@ void BoardLink::startPart()
     if (!host_ || !isPeripheral(plug))
         return;
     trace_.leaveRingRecording(true);
-    part_.start(plug, boardTrace(host_->layout()), [this] { return pinLevelWord(pins().load()); });
+    part_.start(plug, boardTrace(host_->layout()), [this] { return pinLevelWord(pins().load()); },
+                [this] { return pins().panelSwitches.load(std::memory_order_relaxed); });
 }
 
 void BoardLink::stopPart()

@@ -19,6 +19,7 @@ struct BoardInputs {
     valmire::SimulatedPlug plug = valmire::SimulatedPlug::LedBoard;
     uint8_t statusSwitches = valmire::status::kPinMask;
     uint8_t dataSwitches = 0xFF;
+    uint8_t panelSwitches = 0; // a part's own switches (bit 0: the printer's paper out)
 };
 
 // A base as the board shows it: 0x378, 0xD010.

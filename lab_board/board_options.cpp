@@ -58,11 +58,20 @@ std::optional<bool> levelNamed(std::string_view text)
 bool setSwitch(BoardInputs &inputs, std::string_view text, std::string &why)
 {
     const std::size_t equals = text.find('=');
+    // The printer's paper-out switch: PAPER=out or PAPER=in.
+    if (equals != std::string_view::npos && lower(text.substr(0, equals)) == "paper") {
+        const std::string state = lower(text.substr(equals + 1));
+        if (state == "out" || state == "in") {
+            inputs.panelSwitches = state == "out" ? 0x01 : 0x00;
+            return true;
+        }
+    }
     const PinInfo *pin = equals == std::string_view::npos ? nullptr : switchPin(text.substr(0, equals));
     const auto level = equals == std::string_view::npos ? std::nullopt : levelNamed(text.substr(equals + 1));
     if (!pin || !level) {
         why = "--switch takes PIN=LEVEL, PIN a status or data pin by its signal or number (/ACK, BUSY, PE, "
-              "SELECT, /ERROR, D0 to D7, or 2 to 13, 15) and LEVEL high, low, 1 or 0; not "
+              "SELECT, /ERROR, D0 to D7, or 2 to 13, 15) and LEVEL high, low, 1 or 0, or PAPER=out or in (the "
+              "printer's paper); not "
             + quoted(text);
         return false;
     }

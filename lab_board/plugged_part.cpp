@@ -4,7 +4,8 @@
 
 using namespace valmire;
 
-void PluggedPart::start(SimulatedPlug plug, CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow)
+void PluggedPart::start(SimulatedPlug plug, CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow,
+                        const std::function<uint8_t()> &panelNow)
 {
     stop();
     ring.recording.store(1, std::memory_order_relaxed);
@@ -13,6 +14,7 @@ void PluggedPart::start(SimulatedPlug plug, CaptureRingLayout &ring, const std::
         const std::lock_guard lock(mutex_);
         run_ = std::make_unique<PeripheralRun>(plug, ring, captureClockNs(), levelsNow());
         ring_ = &ring;
+        panelNow_ = panelNow;
         stopping_ = false;
     }
     thread_ = std::thread([this] { loop(); });
@@ -29,7 +31,7 @@ void PluggedPart::stop()
         thread_.join();
     const std::lock_guard lock(mutex_);
     if (run_)
-        run_->catchUp(captureClockNs()); // what came before it was unplugged
+        run_->catchUp(captureClockNs(), panelNow_ ? panelNow_() : 0); // what came before it was unplugged
     ring_ = nullptr;
 }
 
@@ -37,7 +39,7 @@ void PluggedPart::catchUpNow()
 {
     const std::lock_guard lock(mutex_);
     if (run_)
-        run_->catchUp(captureClockNs());
+        run_->catchUp(captureClockNs(), panelNow_ ? panelNow_() : 0);
 }
 
 void PluggedPart::loop()
@@ -50,7 +52,7 @@ void PluggedPart::loop()
             ring_->recording.store(1, std::memory_order_relaxed);
             run_->part().missed(run_->portTime(captureClockNs()), 0);
         }
-        run_->catchUp(captureClockNs());
+        run_->catchUp(captureClockNs(), panelNow_ ? panelNow_() : 0);
         wake_.wait_for(lock, std::chrono::milliseconds(1));
     }
 }

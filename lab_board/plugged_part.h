@@ -23,7 +23,9 @@ public:
 
     // Runs the part for plug from the ring's present head, the output pins
     // starting at levelsNow() (read once writers record).
-    void start(valmire::SimulatedPlug plug, valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow);
+    // panelNow() reads the part's own switches on the board as it catches up.
+    void start(valmire::SimulatedPlug plug, valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow,
+               const std::function<uint8_t()> &panelNow);
     void stop();
     bool running() const { return ring_ != nullptr; }
     // Whether there is a part to read: running, or stopped and kept as it was last.
@@ -47,6 +49,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     valmire::CaptureRingLayout *ring_ = nullptr;
+    std::function<uint8_t()> panelNow_;
     std::unique_ptr<valmire::PeripheralRun> run_;
     std::thread thread_;
 };

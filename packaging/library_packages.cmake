@@ -22,6 +22,8 @@ set(examples ${PROJECT_SOURCE_DIR}/examples)
 install(FILES
         ${examples}/count_leds.c ${examples}/copy_switches.c ${examples}/send_byte.c ${examples}/lcd_hello.c
         ${examples}/count_leds.py ${examples}/copy_switches.py ${examples}/send_byte.py ${examples}/lcd_hello.py
+        ${examples}/step_motor.c ${examples}/step_motor.py
+        ${examples}/print_text.c ${examples}/print_text.py
     DESTINATION ${examples_folder} COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/python/valmire/__init__.py

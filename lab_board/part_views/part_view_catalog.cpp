@@ -3,6 +3,8 @@
 #include "character_lcd_view.h"
 
 #include "part_view.h"
+#include "printer_view.h"
+#include "stepper_motor_view.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,7 +36,6 @@ private:
 
 PartView *makePartView(valmire::SimulatedPlug plug, BoardLink &link, QWidget *parent)
 {
-    (void)link;
     using valmire::SimulatedPlug;
     switch (plug) {
     case SimulatedPlug::None:
@@ -48,9 +49,9 @@ PartView *makePartView(valmire::SimulatedPlug plug, BoardLink &link, QWidget *pa
     case SimulatedPlug::CharacterLcd:
         return new CharacterLcdView(parent);
     case SimulatedPlug::StepperMotor:
-        return new SpokenPartView(QStringLiteral("partStepperMotor"), QStringLiteral("Motor paso a paso"), parent);
+        return new StepperMotorView(parent);
     case SimulatedPlug::Printer:
-        return new SpokenPartView(QStringLiteral("partPrinter"), QStringLiteral("Impresora"), parent);
+        return new PrinterView(link, parent);
     }
     return nullptr;
 }

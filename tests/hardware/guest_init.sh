@@ -71,6 +71,8 @@ portcheck guest $GUEST
 # when the library drives that port only).
 case_ example_send_byte env VALMIRE_PORT=ppdev:/dev/parport1 $D $STUDENT --exec /usr/lib/lptlab/send_byte 0x48
 case_ example_send_byte_again env VALMIRE_PORT=ppdev:/dev/parport1 $D $STUDENT --exec /usr/lib/lptlab/send_byte 0x69
+# The print-text example, the whole handshake byte by byte, on the same card.
+case_ example_print_text env VALMIRE_PORT=ppdev:/dev/parport1 $D $STUDENT --exec /usr/lib/lptlab/print_text Hola mundo
 
 # One BIOS word by three real-mode names (segment * 16 + offset = 0x408).
 case_ alias_ppdev env VALMIRE_PORT=ppdev $D $STUDENT bios 0x40:8 bios 0:0x408 bios 0x20:0x208

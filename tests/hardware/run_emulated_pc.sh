@@ -2,12 +2,14 @@
 # Proves the library on a real parallel-port client: in qemu's emulated PC,
 # with Linux's own parport_pc and ppdev drivers, runs the library and checks
 # what it did, including the bytes that reached the emulated printer.
-# Usage: run_emulated_pc.sh BIN_DIR EXAMPLES_DIR
+# Usage: run_emulated_pc.sh BIN_DIR EXAMPLES_DIR BOARD
 # (BIN_DIR holding libVALMIRE.so, hw_driver, lptlab-portcheck; EXAMPLES_DIR the
-# students' C examples, built)
+# students' C examples, built; BOARD lptlab-board, whose printer must print
+# what the emulated printer received)
 set -euo pipefail
 bin=$(realpath "$1")
 examples=$(realpath "$2")
+board=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 
 source "$here/emulated_pc.sh"
@@ -22,7 +24,7 @@ if ! check_emulated_pc; then
     echo "0 passed, 1 failed"
     exit 1
 fi
-boot_emulated_pc "$work" "$here/guest_init.sh" "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck} "$examples/send_byte"
+boot_emulated_pc "$work" "$here/guest_init.sh" "$bin"/{libVALMIRE.so,hw_driver,lptlab-portcheck} "$examples/send_byte" "$examples/print_text"
 cp "$work/guest.log" "${LPTLAB_GUEST_LOG:-/dev/null}" 2>/dev/null || true
 
 passed=0
@@ -144,7 +146,22 @@ says STDERR raw_not_root "VALMIRE_PORT=raw: direct I/O needs root: the kernel li
 # in group lp, handed two bytes to the card's printer.
 expect example_send_byte "Dato 48 enviado por el puerto D010. (exit 0)"
 expect example_send_byte_again "Dato 69 enviado por el puerto D010. (exit 0)"
-check "example_send_byte: the card's printer received Hi" test "$(cat "$work/card.out")" = "Hi"
+expect example_print_text "Impreso por el puerto D010: «Hola mundo» (10 caracteres, más CR y LF). (exit 0)"
+check "example_send_byte, example_print_text: the card's printer received Hi, then Hola mundo CR LF" \
+    cmp -s "$work/card.out" <(printf 'HiHola mundo\r\n')
+
+# The same print-text program on the lab board's printer (the simulated
+# port) prints the same line on its page.
+mkdir -m 0700 "$work/runtime"
+board_shows=$(XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen "$board" --plug printer --trace "$work/printer.vcd" \
+    2>"$work/board.err" & board_pid=$!
+    for _ in $(seq 300); do grep -q "recording the pins" "$work/board.err" && break; sleep 0.1; done
+    XDG_RUNTIME_DIR=$work/runtime VALMIRE_PORT=sim LD_LIBRARY_PATH=$bin "$examples/print_text" Hola mundo >/dev/null
+    kill -TERM $board_pid
+    wait $board_pid >/dev/null)
+received=$(tail -c +3 "$work/card.out" | tr -d '\r\n')
+check "the lab board's printer shows the line the emulated printer received ('$received'): $board_shows" \
+    test "$board_shows" = "Muestra: Última línea: «$received»; página 1; lista (BUSY bajo)"
 
 if [ "$failed" -ne 0 ]; then
     echo "--- guest console ---"

@@ -50,7 +50,7 @@ class BoardOptions(unittest.TestCase):
             (["--switch", "/STROBE=low"], "--switch takes PIN=LEVEL"),  # an output: no switch
             (["--switch", "1=low"], "--switch takes PIN=LEVEL"),
             (["--switch", "=\x01"], "not \"=\\x01\""),
-            (["--plug", "printer"], "--plug takes none, board (the LED-and-switch board) or loopback"),
+            (["--plug", "printers"], "--plug takes none, board (the LED-and-switch board), loopback, digit"),
             (["--base", "0"], "--base takes a port address"),
         ]
         with tempfile.TemporaryDirectory() as folder:

@@ -27,7 +27,7 @@ PeripheralRun *SimulatedPort::runFor(BoardLayout &state, SimulatedPlug plug, int
         part_ = std::make_unique<PeripheralRun>(plug, ring, realNowNs, pinLevelWord(state.pins.load()));
         hasPart_.store(true, std::memory_order_relaxed);
     }
-    part_->catchUp(realNowNs);
+    part_->catchUp(realNowNs, state.pins.panelSwitches.load(std::memory_order_relaxed));
     partReadUpTo_.store(part_->readUpTo(), std::memory_order_relaxed);
     return part_.get();
 }

@@ -42,6 +42,15 @@ public:
         return {};
     }
 
+    // The part's own switches on the board (bit 0: the printer's paper
+    // out) from portNs on; told when they change, between the changes of
+    // the pins, so that a part judges a write by them as drives() answers.
+    virtual void panelChanged(int64_t portNs, uint8_t panel)
+    {
+        (void)portNs;
+        (void)panel;
+    }
+
     // The port time from which drives() gives the same answer until the
     // pins change again (a printer done with its byte, an LCD no longer
     // busy): programs then read the answer without asking the clock.

@@ -1,6 +1,8 @@
 #include "peripheral_catalog.h"
 
 #include "character_lcd.h"
+#include "printer.h"
+#include "stepper_motor.h"
 
 #include <cstdint>
 
@@ -31,8 +33,9 @@ std::unique_ptr<Peripheral> makePeripheral(SimulatedPlug plug)
     case SimulatedPlug::CharacterLcd:
         return std::make_unique<CharacterLcd>();
     case SimulatedPlug::StepperMotor:
+        return std::make_unique<StepperMotor>();
     case SimulatedPlug::Printer:
-        break;
+        return std::make_unique<Printer>();
     }
     return std::make_unique<NoPart>();
 }

@@ -2,6 +2,8 @@
 
 #include "peripheral_catalog.h"
 
+#include <algorithm>
+
 namespace valmire {
 
 PeripheralRun::PeripheralRun(SimulatedPlug plug, const CaptureRingLayout &ring, int64_t realNowNs, uint32_t levelsNow)
@@ -11,10 +13,14 @@ PeripheralRun::PeripheralRun(SimulatedPlug plug, const CaptureRingLayout &ring, 
     part_->pinsChanged(clock_.date(realNowNs), levels_);
 }
 
-void PeripheralRun::catchUp(int64_t realNowNs)
+void PeripheralRun::catchUp(int64_t realNowNs, uint8_t panel)
 {
     // A ring's worth at most per call, so a flood of writes never holds the caller for long.
     reader_.drain(*this, realNowNs);
+    if (panel != panel_) {
+        panel_ = panel;
+        part_->panelChanged(clock_.readAt(std::max(realNowNs, lastRealNs_)), panel);
+    }
 }
 
 uint64_t PeripheralRun::behind() const { return ring_.head.load(std::memory_order_relaxed) - reader_.nextTicket(); }

@@ -24,8 +24,9 @@ public:
     PeripheralRun(SimulatedPlug plug, const CaptureRingLayout &ring, int64_t realNowNs, uint32_t levelsNow);
 
     SimulatedPlug plug() const { return plug_; }
-    // Takes in what the ring brought since the last call.
-    void catchUp(int64_t realNowNs);
+    // Takes in what the ring brought since the last call, then the part's
+    // own switches on the board as they are now.
+    void catchUp(int64_t realNowNs, uint8_t panel);
     // Records written since the last catchUp (a cheap look at the ring's head).
     uint64_t behind() const;
     // The ring's ticket it has read up to (not including).
@@ -51,6 +52,7 @@ private:
     PortClock clock_;
     std::unique_ptr<Peripheral> part_;
     uint32_t levels_;
+    uint8_t panel_ = 0;
     int64_t lastRealNs_ = 0;
     uint64_t changes_ = 0;
 };
