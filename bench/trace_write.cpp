@@ -111,7 +111,7 @@ template <class Loop> void withPart(benchmark::State &state, valmire::SimulatedP
         while (running.load()) {
             {
                 const std::lock_guard lock(mutex);
-                run.catchUp(valmire::captureClockNs());
+                run.catchUp(valmire::captureClockNs(), 0);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -120,7 +120,7 @@ template <class Loop> void withPart(benchmark::State &state, valmire::SimulatedP
     loop(state);
     running = false;
     drain.join();
-    run.catchUp(valmire::captureClockNs());
+    run.catchUp(valmire::captureClockNs(), 0);
     state.counters["notices"] = static_cast<double>(run.part().notices().given());
     layout.pins.plug.store(static_cast<uint8_t>(valmire::SimulatedPlug::LedBoard));
     ring.recording.store(0);

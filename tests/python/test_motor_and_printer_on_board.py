@@ -10,7 +10,6 @@ import os
 import signal
 import subprocess
 import sys
-import threading
 import unittest
 
 from traced_board import TracedBoard
@@ -47,30 +46,12 @@ PRELUDE = "import time, valmire\nport = valmire.Port()\n"
 
 
 class PartBoard(TracedBoard):
-    """A TracedBoard whose standard output (what the part shows) is kept."""
-
-    def __enter__(self):
-        self.process = subprocess.Popen([*self.command, "--trace", self.vcd], env=self.env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.output = []
-        reader = threading.Thread(target=lambda: self.output.extend(self.process.stdout), daemon=True)
-        reader.start()
-        self.reader = reader
-        threading.Thread(target=self._read_stderr, daemon=True).start()
-        while True:
-            line = self.lines.get(timeout=60)
-            if line is None:
-                raise RuntimeError(f"the board ended: {self.stderr}")
-            self.stderr += line
-            if "recording the pins" in line:
-                return self
+    """A TracedBoard with what the part shows as a list of lines: after the
+    block, board.shows and board.notices."""
 
     def __exit__(self, *error):
         super().__exit__(*error)
-        self.reader.join(timeout=60)
-        self.process.stdout.close()
-        self.shows = [line[len("Muestra: "):].rstrip("\n") for line in self.output if line.startswith("Muestra: ")]
-        self.notices = [line[len("Aviso: "):].rstrip("\n") for line in self.output if line.startswith("Aviso: ")]
+        self.shows = [] if self.shows is None else [self.shows]
         return False
 
 
@@ -90,7 +71,7 @@ class PartsOnBoard(unittest.TestCase):
             run = subprocess.run(command(program, *arguments), env=board.env, capture_output=True,
                                  text=True, timeout=120)
         self.assertEqual(board.status, 0, board.stderr)
-        self.assertEqual(len(board.shows), 1, board.output)
+        self.assertEqual(len(board.shows), 1, board.stdout)
         return run, board
 
     def test_stepper_motor(self):
@@ -120,7 +101,7 @@ class PartsOnBoard(unittest.TestCase):
                 if noticed is None:
                     self.assertEqual(board.notices, [])
                 else:
-                    self.assertTrue(board.notices, board.output)
+                    self.assertTrue(board.notices, board.stdout)
                     self.assertTrue(any(all(words in notice for words in noticed) for notice in board.notices),
                                     board.notices)
 
@@ -167,7 +148,7 @@ class PartsOnBoard(unittest.TestCase):
                 if noticed is None:
                     self.assertEqual(board.notices, [])
                 else:
-                    self.assertTrue(any(noticed in notice for notice in board.notices), board.output)
+                    self.assertTrue(any(noticed in notice for notice in board.notices), board.stdout)
                     if program == "fixture:ignores_busy" and not options:
                         self.assertRegex(board.shows[0], r"; \d+ bytes? perdidos?$")
 
