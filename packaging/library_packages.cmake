@@ -22,6 +22,8 @@ set(examples ${PROJECT_SOURCE_DIR}/examples)
 install(FILES
         ${examples}/count_leds.c ${examples}/copy_switches.c ${examples}/send_byte.c
         ${examples}/count_leds.py ${examples}/copy_switches.py ${examples}/send_byte.py
+        ${examples}/count_digit.c ${examples}/show_number.c
+        ${examples}/count_digit.py ${examples}/show_number.py
     DESTINATION ${examples_folder} COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/python/valmire/__init__.py

@@ -1,6 +1,8 @@
 #include "part_view_catalog.h"
 
+#include "multiplexed_digits_view.h"
 #include "part_view.h"
+#include "seven_segment_view.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -40,9 +42,9 @@ PartView *makePartView(valmire::SimulatedPlug plug, BoardLink &link, QWidget *pa
     case SimulatedPlug::Loopback:
         return nullptr;
     case SimulatedPlug::SevenSegment:
-        return new SpokenPartView(QStringLiteral("partSevenSegment"), QStringLiteral("Dígito de siete segmentos"), parent);
+        return new SevenSegmentView(parent);
     case SimulatedPlug::FourDigits:
-        return new SpokenPartView(QStringLiteral("partFourDigits"), QStringLiteral("Cuatro dígitos multiplexados"), parent);
+        return new MultiplexedDigitsView(parent);
     case SimulatedPlug::CharacterLcd:
         return new SpokenPartView(QStringLiteral("partCharacterLcd"), QStringLiteral("Pantalla LCD de 16×2"), parent);
     case SimulatedPlug::StepperMotor:

@@ -1,5 +1,8 @@
 #include "peripheral_catalog.h"
 
+#include "multiplexed_digits.h"
+#include "seven_segment_digit.h"
+
 namespace valmire {
 
 namespace {
@@ -21,7 +24,9 @@ std::unique_ptr<Peripheral> makePeripheral(SimulatedPlug plug)
     case SimulatedPlug::Loopback:
         break;
     case SimulatedPlug::SevenSegment:
+        return std::make_unique<SevenSegmentDigit>();
     case SimulatedPlug::FourDigits:
+        return std::make_unique<MultiplexedDigits>();
     case SimulatedPlug::CharacterLcd:
     case SimulatedPlug::StepperMotor:
     case SimulatedPlug::Printer:
