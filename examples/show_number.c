@@ -38,7 +38,7 @@ static const unsigned char digit_on[4] = {0x0A, 0x09, 0x0F, 0x03};
 static const unsigned char all_off = 0x0B;
 /* Each digit lit 3 ms: a round of four takes 12 ms, so every digit lights
  * 83 times a second, above the 50 the eye needs to see it steady. */
-static const long digit_ms = 3;
+static const long digit_ns = 3 * 1000000L;
 
 static volatile sig_atomic_t stop = 0;
 
@@ -53,6 +53,21 @@ static long elapsed_ms(const struct timespec *start)
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (now.tv_sec - start->tv_sec) * 1000 + (now.tv_nsec - start->tv_nsec) / 1000000;
+}
+
+/* Sleeps until `wake` (on the monotonic clock), then moves it on by `ns`.
+ * Waking at set times, rather than sleeping 3 ms after each write, keeps
+ * the rounds at their pace on a busy PC: a late wake-up shortens the next
+ * pause instead of slowing every round down. */
+static void sleep_until_then_add(struct timespec *wake, long ns)
+{
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, wake, NULL) != 0 && !stop)
+        ; /* woken early by a signal: sleep on, unless it was Ctrl+C */
+    wake->tv_nsec += ns;
+    if (wake->tv_nsec >= 1000000000L) {
+        wake->tv_sec += 1;
+        wake->tv_nsec -= 1000000000L;
+    }
 }
 
 /* A whole number from min to max, or -1. */
@@ -104,15 +119,15 @@ int main(int argc, char *argv[])
     printf("Mostrando %ld en los cuatro dígitos del puerto %X durante %ld ms (Ctrl+C para terminar antes)...\n",
            number, base, duration);
     fflush(stdout);
-    struct timespec start;
+    struct timespec start, wake;
     clock_gettime(CLOCK_MONOTONIC, &start);
+    wake = start;
     while (!stop && elapsed_ms(&start) < duration) {
         for (int digit = 0; digit < 4 && !stop; digit++) {
-            WriteData(control, all_off);          /* 1. the digit lit before goes off */
-            WriteData(data, segments[digit]);     /* 2. this digit's segments */
+            WriteData(control, all_off);         /* 1. the digit lit before goes off */
+            WriteData(data, segments[digit]);    /* 2. this digit's segments */
             WriteData(control, digit_on[digit]); /* 3. this digit on, alone */
-            struct timespec pause = {0, digit_ms * 1000000L};
-            nanosleep(&pause, NULL);
+            sleep_until_then_add(&wake, digit_ns);
         }
     }
     WriteData(control, all_off);

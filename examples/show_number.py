@@ -68,13 +68,18 @@ segments = [0 if char == " " else DIGIT_SEGMENTS[int(char)] for char in text]
 print(f"Mostrando {number} en los cuatro dígitos del puerto {base:X} durante {duration * 1000:.0f} ms "
       "(Ctrl+C para terminar antes)...", flush=True)
 end = time.monotonic() + duration
+# Waking at set times, rather than sleeping 3 ms after each write, keeps the
+# rounds at their pace on a busy PC: a late wake-up shortens the next pause
+# instead of slowing every round down.
+wake = time.monotonic()
 try:
     while time.monotonic() < end:
         for digit in range(4):
             port.control = ALL_OFF  # 1. the digit lit before goes off
             port.data = segments[digit]  # 2. this digit's segments
             port.control = DIGIT_ON[digit]  # 3. this digit on, alone
-            time.sleep(DIGIT_TIME)
+            wake += DIGIT_TIME
+            time.sleep(max(0.0, wake - time.monotonic()))
 except KeyboardInterrupt:
     pass
 port.control = ALL_OFF

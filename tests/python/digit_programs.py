@@ -1,7 +1,10 @@
 """Small programs that drive the seven-segment digits through the library,
 each the way a student might, for test_digits_on_board.py. Each prints
 "listo" once it has done enough for the board to judge, then goes on until
-stopped (SIGTERM), except "pattern", which writes once and ends.
+stopped (SIGTERM); those as fast as the port goes stop writing then, all
+digits off (a loop without pauses could be held back by a busy machine at
+any moment, which would light one digit for that long). "pattern" writes
+once and ends.
 
 Usage: digit_programs.py PROGRAM   (see PROGRAMS)"""
 import signal
@@ -21,17 +24,25 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
 
 def rounds(digit_pause, order):
-    """Scans 1234 for ever, `order` taking each digit in turn."""
+    """Scans 1234 for ever, `order` taking each digit in turn, each lit
+    digit_pause; without a pause, 2000 rounds and then all off."""
     done = 0
     port.control = ALL_OFF
+    wake = time.monotonic()
     while True:
         for digit in range(4):
             order(digit)
             if digit_pause:
-                time.sleep(digit_pause)
+                wake += digit_pause
+                time.sleep(max(0.0, wake - time.monotonic()))
         done += 1
-        if done == 12:
+        if digit_pause and done == 12:
             print("listo", flush=True)
+        if not digit_pause and done == 2000:
+            port.control = ALL_OFF
+            print("listo", flush=True)
+            while True:
+                signal.pause()
 
 
 def natural(digit):

@@ -12,6 +12,7 @@ import re
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 from traced_board import TracedBoard
@@ -19,6 +20,9 @@ from traced_board import TracedBoard
 BOARD, C_EXAMPLES, PY_EXAMPLES, LIBRARY = (os.path.abspath(path) for path in sys.argv[1:5])
 HERE = os.path.dirname(os.path.abspath(__file__))
 ON_LIBRARY = [os.path.join(HERE, "python_on_library.sh"), LIBRARY]
+# Every program here, C or Python, on the library under test.
+os.environ["VALMIRE_LIBRARY"] = LIBRARY
+os.environ["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [os.path.dirname(LIBRARY), os.environ.get("LD_LIBRARY_PATH")]))
 
 # Waits, in the board's session, until the control register has lit digit 1
 # after digit 4 `rounds` times: the program has scanned that many rounds.
@@ -73,6 +77,7 @@ def fixture(name):
     return [*ON_LIBRARY, os.path.join(HERE, "digit_programs.py"), name]
 
 
+PERSISTENCE = 0.05  # the eye's 40 ms, and a margin
 FLICKER = [rf"Parpadeo: el dígito {digit} se enciende 1[0-2] veces por segundo; hacen falta al menos 50"
            for digit in range(1, 5)]
 GHOST = r"Dígitos [1-4] y [1-4] encendidos a la vez: cada uno muestra también los segmentos del otro \(imagen fantasma\)"
@@ -99,6 +104,9 @@ class DigitsOnBoard(unittest.TestCase):
             with self.subTest(program=" ".join(os.path.basename(part) for part in command[-3:])):
                 with ShowingBoard(plug) as board:
                     out = self.run_to_the_end(board, command)
+                    # What the eye sees once the last change has faded: the
+                    # eye's persistence (40 ms) after the program's last write.
+                    time.sleep(PERSISTENCE)
                 self.assertEqual(board.status, 0, board.stderr)
                 self.assertIn(words, out)
                 self.assertEqual(board.shown, shown)
@@ -110,10 +118,12 @@ class DigitsOnBoard(unittest.TestCase):
             (example("c", "show_number") + ["1234", "60000"], r"Muestra 1234$", []),
             (example("py", "show_number") + ["1234", "60000"], r"Muestra 1234$", []),
             (example("c", "show_number") + ["42", "60000"], r"Muestra 42 \(dígitos 1 y 2 apagados\)$", []),
-            (fixture("fastest"), r"Muestra 1234\b", []),
+            (fixture("fastest"), r"Apagado$", []),
             (fixture("slow"), r"Muestra .*parpadean los dígitos 1, 2, 3 y 4 \(1[0-2] veces por segundo\)$", FLICKER),
-            (fixture("enable first"), r"Muestra .*\(imagen fantasma\)", [GHOST]),
-            (fixture("enable first, fastest"), r"Muestra .*\(imagen fantasma\)", [GHOST]),
+            (fixture("enable first"),
+             r"Muestra 1234; tenues en el dígito 1: f, g; .*; imagen fantasma en los dígitos 1, 2, 3 y 4: se encienden a la vez que otro$",
+             [GHOST]),
+            (fixture("enable first, fastest"), r"Apagado$", [GHOST]),
         ]
         for command, shown, notices in cases:
             with self.subTest(program=" ".join(os.path.basename(part) for part in command[-3:])):
@@ -123,6 +133,8 @@ class DigitsOnBoard(unittest.TestCase):
                     try:
                         if "digit_programs.py" in command[-2]:
                             self.assertEqual(program.stdout.readline(), "listo\n")
+                            if "fastest" in command[-1]:
+                                time.sleep(PERSISTENCE)  # its last write faded from the eye
                         else:
                             subprocess.run([*ON_LIBRARY, "-c", WATCH_SCANS, "3"], env=board.env,
                                            check=True, timeout=60)
