@@ -29,7 +29,7 @@ MultiplexedDigitsView::MultiplexedDigitsView(QWidget *parent)
     wiring->setObjectName(QStringLiteral("lblDigitsWiring"));
     wiring->setWordWrap(true);
     auto *column = new QVBoxLayout(this);
-    column->addSpacing(twips(kFaceHeightTwips) + 4 * fontMetrics().lineSpacing() + 8);
+    column->addSpacing(twips(kFaceHeightTwips) + 5 * fontMetrics().lineSpacing() + 8);
     column->addWidget(wiring);
     column->addStretch(1);
     setMinimumWidth(4 * twips(kFaceWidthTwips + kGapTwips) + 8);
@@ -68,8 +68,8 @@ void MultiplexedDigitsView::paintEvent(QPaintEvent *)
         drawDigit(painter, face, glow_[static_cast<std::size_t>(digit)], false);
         painter.setPen(palette().color(QPalette::WindowText));
         const QRect caption(face.left() - twips(kGapTwips) / 2, face.bottom() + 2, face.width() + twips(kGapTwips),
-                            4 * line);
-        painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop,
+                            5 * line);
+        painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                          QStringLiteral("Dígito %1\n%2").arg(digit + 1).arg(QLatin1String(kEnables[digit])));
     }
     if (hasFocus()) {

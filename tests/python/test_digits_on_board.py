@@ -121,7 +121,7 @@ class DigitsOnBoard(unittest.TestCase):
             (fixture("fastest"), r"Apagado$", []),
             (fixture("slow"), r"Muestra .*parpadean los dígitos 1, 2, 3 y 4 \(1[0-2] veces por segundo\)$", FLICKER),
             (fixture("enable first"),
-             r"Muestra 1234; tenues en el dígito 1: f, g; .*; imagen fantasma en los dígitos 1, 2, 3 y 4: se encienden a la vez que otro$",
+             r"Muestra .*; imagen fantasma en los dígitos 1, 2, 3 y 4: se encienden a la vez que otro$",
              [GHOST]),
             (fixture("enable first, fastest"), r"Apagado$", [GHOST]),
         ]

@@ -51,7 +51,7 @@ uint8_t enabledDigits(uint32_t levels)
     return enabled;
 }
 
-MultiplexedDigits::MultiplexedDigits() : glow_(kDigits * 8 + kDigits) {}
+MultiplexedDigits::MultiplexedDigits() : glow_(kDigits * 8 + kDigits), longRun_(kDigits, kDimJudgedBinNs) {}
 
 double MultiplexedDigits::ghostShare(int64_t nowNs) const
 {
@@ -73,6 +73,7 @@ void MultiplexedDigits::pinsChanged(int64_t portNs, uint32_t levels)
     if (overlap)
         lamps |= uint64_t{enabled} << kGhostLamps;
     glow_.change(portNs, lamps);
+    longRun_.change(portNs, segments != 0 ? enabled : 0);
 
     if (started_) {
         for (int digit = 0; digit < kDigits; ++digit) {
@@ -172,10 +173,10 @@ int MultiplexedDigits::flickerRate(int digit, int64_t nowNs) const
 std::string MultiplexedDigits::spokenState(int64_t nowNs) const
 {
     std::array<DigitLook, kDigits> looks;
-    double brightest = 0.0;
+    double longest = 0.0;
     for (int digit = 0; digit < kDigits; ++digit) {
         looks[static_cast<std::size_t>(digit)] = look(digit, nowNs);
-        brightest = std::max(brightest, looks[static_cast<std::size_t>(digit)].brightest);
+        longest = std::max(longest, longRun_.share(digit, nowNs));
     }
     std::string shown;
     std::string remarks;
@@ -198,7 +199,7 @@ std::string MultiplexedDigits::spokenState(int64_t nowNs) const
             shown += '.';
         if (character == 0)
             remarks += "; dígito " + std::to_string(digit + 1) + ": segmentos " + segments::segmentNames(seen.image);
-        if (seen.brightest < DigitLook::kImageFraction * brightest)
+        if (longRun_.share(digit, nowNs) < DigitLook::kImageFraction * longest)
             dim |= bit;
         if (seen.faint != 0)
             remarks += "; tenues en el dígito " + std::to_string(digit + 1) + ": " + segments::segmentNames(seen.faint);

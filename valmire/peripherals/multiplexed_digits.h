@@ -38,6 +38,10 @@ public:
     // A digit dark for less than this did not go out to the eye (a program
     // rewriting the control register while it stays lit).
     static constexpr int64_t kShortestDarkNs = 1'000'000;
+    // A digit looks dimmer than the others when, over the last second, it
+    // was lit less than half as long as the one lit longest: a steady
+    // difference, not one late wake-up of a busy machine.
+    static constexpr int64_t kDimJudgedBinNs = 25'000'000; // a window of 40 of these: 1 s
 
     MultiplexedDigits();
 
@@ -69,6 +73,7 @@ private:
     void judgeGhost(int64_t portNs);
 
     SegmentGlow glow_;
+    SegmentGlow longRun_; // a lamp per digit: lit with any segment
     bool started_ = false;
     uint8_t enabled_ = 0;
     uint8_t segments_ = 0;

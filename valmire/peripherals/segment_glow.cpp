@@ -5,12 +5,13 @@
 
 namespace valmire {
 
-SegmentGlow::SegmentGlow(int lamps)
-    : lamps_(std::clamp(lamps, 1, kMostLamps)), bins_(static_cast<std::size_t>(lamps_ * kBins), 0)
+SegmentGlow::SegmentGlow(int lamps, int64_t binNs)
+    : lamps_(std::clamp(lamps, 1, kMostLamps)), binNs_(std::max<int64_t>(binNs, 1)),
+      bins_(static_cast<std::size_t>(lamps_ * kBins), 0)
 {
 }
 
-int64_t SegmentGlow::binOf(int64_t ns) { return ns >= 0 ? ns / kBinNs : -((-ns + kBinNs - 1) / kBinNs); }
+int64_t SegmentGlow::binOf(int64_t ns) const { return ns >= 0 ? ns / binNs_ : -((-ns + binNs_ - 1) / binNs_); }
 
 void SegmentGlow::clearBin(int64_t index)
 {
@@ -35,8 +36,8 @@ void SegmentGlow::change(int64_t portNs, uint64_t lit)
         clearBin(index);
     if (lit_ != 0) {
         for (int64_t index = std::max(binOf(lastNs_), endBin - kBins + 1); index <= endBin; ++index) {
-            const int64_t from = std::max(lastNs_, index * kBinNs);
-            const int64_t to = std::min(portNs, (index + 1) * kBinNs);
+            const int64_t from = std::max(lastNs_, index * binNs_);
+            const int64_t to = std::min(portNs, (index + 1) * binNs_);
             if (to <= from)
                 continue;
             for (uint64_t lamps = lit_; lamps != 0; lamps &= lamps - 1)
@@ -55,7 +56,7 @@ double SegmentGlow::share(int lamp, int64_t nowNs) const
     nowNs = std::max(nowNs, lastNs_);
     const int64_t nowBin = binOf(nowNs);
     const int64_t oldestBin = nowBin - kBins + 1;
-    const int64_t windowStart = oldestBin * kBinNs;
+    const int64_t windowStart = oldestBin * binNs_;
     int64_t litNs = 0;
     for (int64_t index = std::max(oldestBin, lastBin_ - kBins + 1); index <= lastBin_; ++index)
         litNs += binAt(lamp, index);

@@ -22,7 +22,8 @@ public:
     static constexpr int kBins = static_cast<int>(kWindowNs / kBinNs) + 1; // the window and the bin it ends in
     static constexpr int kMostLamps = 64;
 
-    explicit SegmentGlow(int lamps);
+    // A window `bins` bins of binNs long (the eye's, unless told).
+    explicit SegmentGlow(int lamps, int64_t binNs = kBinNs);
 
     // From portNs on, the lamps whose bit is set in `lit` are lit (times in
     // order; the first call starts the count).
@@ -36,13 +37,14 @@ public:
     uint64_t lit() const { return lit_; }
 
 private:
-    static int64_t binOf(int64_t ns);
+    int64_t binOf(int64_t ns) const;
     int64_t &bin(int lamp, int64_t index) { return bins_[static_cast<std::size_t>(lamp * kBins + ring(index))]; }
     int64_t binAt(int lamp, int64_t index) const { return bins_[static_cast<std::size_t>(lamp * kBins + ring(index))]; }
     static int ring(int64_t index) { return static_cast<int>(((index % kBins) + kBins) % kBins); }
     void clearBin(int64_t index);
 
     int lamps_;
+    int64_t binNs_;
     std::vector<int64_t> bins_;
     bool started_ = false;
     int64_t lastNs_ = 0;
