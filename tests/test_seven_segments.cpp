@@ -225,6 +225,11 @@ void TestSevenSegments::fourDigitsShowWhatTheEyeSees_data()
            "Parpadeo: el dígito 2 se enciende 12 veces por segundo; hacen falta al menos 50\n"
            "Parpadeo: el dígito 3 se enciende 12 veces por segundo; hacen falta al menos 50\n"
            "Parpadeo: el dígito 4 se enciende 12 veces por segundo; hacen falta al menos 50";
+    // One late wake-up of a busy machine, 70 ms with a digit lit: one blink, not a slow refresh.
+    Writes stalled = steady("1234", 3 * kMs, second);
+    for (std::size_t write = stalled.size() / 2; write < stalled.size(); ++write)
+        stalled[write].ns += 70 * kMs;
+    QTest::newRow("a fused scan held up once") << stalled << "Muestra 1234" << "";
     // A scan slowed down to watch it (half a second a digit): each lights
     // in turn, which the eye follows; no flicker.
     QTest::newRow("500 ms a digit") << steady("1234", 500 * kMs, 4 * second) << "Muestra 4 (dígitos 1, 2 y 3 apagados)" << "";

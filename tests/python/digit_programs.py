@@ -72,6 +72,8 @@ PROGRAMS = {
     "fastest": lambda: rounds(0, natural),  # as fast as the port goes, in the right order
     "enable first": lambda: rounds(0.003, enable_first(0.001)),  # two digits on for 1 ms at each step
     "enable first, fastest": lambda: rounds(0, enable_first(0)),  # two on for one write at each step
+    # Two on for one write at each step, 3 ms a digit: a microsecond's overlap, invisible.
+    "enable first, no pause between": lambda: rounds(0.003, enable_first(0)),
     "pattern": pattern,
 }
 

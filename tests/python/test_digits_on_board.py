@@ -124,6 +124,7 @@ class DigitsOnBoard(unittest.TestCase):
              r"Muestra .*; imagen fantasma en los dígitos 1, 2, 3 y 4: se encienden a la vez que otro$",
              [GHOST]),
             (fixture("enable first, fastest"), r"Apagado$", [GHOST]),
+            (fixture("enable first, no pause between"), r"Muestra 1234$", []),
         ]
         for command, shown, notices in cases:
             with self.subTest(program=" ".join(os.path.basename(part) for part in command[-3:])):
@@ -136,7 +137,7 @@ class DigitsOnBoard(unittest.TestCase):
                             if "fastest" in command[-1]:
                                 time.sleep(PERSISTENCE)  # its last write faded from the eye
                         else:
-                            subprocess.run([*ON_LIBRARY, "-c", WATCH_SCANS, "3"], env=board.env,
+                            subprocess.run([*ON_LIBRARY, "-c", WATCH_SCANS, "25"], env=board.env,
                                            check=True, timeout=60)
                     except BaseException:
                         program.kill()

@@ -107,8 +107,17 @@ void MultiplexedDigits::judgeLighting(int digit, int64_t portNs)
     lighting.lastOnsetNs = portNs;
     if (lighting.count < kKept)
         return;
-    const int64_t oldest = lighting.onsets[static_cast<std::size_t>(lighting.count % kKept)];
-    const int64_t period = (portNs - oldest) / kPeriodsJudged;
+    // The usual time between lightings: the median of the last periods, so
+    // that one late wake-up of a busy machine (a single long period) is a
+    // blink, not a slow refresh.
+    std::array<int64_t, kPeriodsJudged> periods{};
+    for (int back = 0; back < kPeriodsJudged; ++back) {
+        const auto newer = static_cast<std::size_t>((lighting.count - 1 - back) % kKept);
+        const auto older = static_cast<std::size_t>((lighting.count - 2 - back) % kKept);
+        periods[static_cast<std::size_t>(back)] = lighting.onsets[newer] - lighting.onsets[older];
+    }
+    std::sort(periods.begin(), periods.end());
+    const int64_t period = periods[kPeriodsJudged / 2 - 1];
     if (period <= kFusedPeriodNs) {
         lighting.rate = 0;
         lighting.noticed = false;

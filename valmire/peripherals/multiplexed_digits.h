@@ -32,8 +32,8 @@ public:
     // Slower than 4 times a second the eye follows each blink: a deliberate
     // blink, or a scan slowed down to watch, not a flickering display.
     static constexpr int64_t kSlowestFlickerNs = 250'000'000;
-    // Lighting judged over this many refreshes, so one late wake-up of a
-    // busy machine is not taken for a slow refresh.
+    // Lighting judged by the median of this many refreshes, so one late
+    // wake-up of a busy machine is not taken for a slow refresh.
     static constexpr int kPeriodsJudged = 8;
     // A digit dark for less than this did not go out to the eye (a program
     // rewriting the control register while it stays lit).
