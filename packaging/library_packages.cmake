@@ -24,6 +24,8 @@ install(FILES
         ${examples}/count_leds.py ${examples}/copy_switches.py ${examples}/send_byte.py ${examples}/lcd_hello.py
         ${examples}/step_motor.c ${examples}/step_motor.py
         ${examples}/print_text.c ${examples}/print_text.py
+        ${examples}/count_digit.c ${examples}/show_number.c
+        ${examples}/count_digit.py ${examples}/show_number.py
     DESTINATION ${examples_folder} COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/python/valmire/__init__.py

@@ -205,7 +205,7 @@ check "pkg-config names the library and its header's folder ($(echo $(valmire_fl
     eval '[ "$(echo $(valmire_flags))" = "${root:+-I$root/usr/include -L$libdir }-lVALMIRE" ]'
 build_examples() {
     local example
-    for example in count_leds copy_switches send_byte lcd_hello; do
+    for example in count_leds copy_switches send_byte lcd_hello step_motor print_text count_digit show_number; do
         # shellcheck disable=SC2046 # the flags are words
         cc -Wall -Wextra -Werror "$examples/$example.c" $(valmire_flags) -o "$examples/$example" || return 1
     done

@@ -1,7 +1,9 @@
 #include "peripheral_catalog.h"
 
 #include "character_lcd.h"
+#include "multiplexed_digits.h"
 #include "printer.h"
+#include "seven_segment_digit.h"
 #include "stepper_motor.h"
 
 #include <cstdint>
@@ -28,8 +30,9 @@ std::unique_ptr<Peripheral> makePeripheral(SimulatedPlug plug)
     case SimulatedPlug::Loopback:
         break;
     case SimulatedPlug::SevenSegment:
+        return std::make_unique<SevenSegmentDigit>();
     case SimulatedPlug::FourDigits:
-        break;
+        return std::make_unique<MultiplexedDigits>();
     case SimulatedPlug::CharacterLcd:
         return std::make_unique<CharacterLcd>();
     case SimulatedPlug::StepperMotor:
