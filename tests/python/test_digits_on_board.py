@@ -40,30 +40,15 @@ while seen < wanted:
 
 
 class ShowingBoard(TracedBoard):
-    """A TracedBoard with a plug, whose standard output (what the part
-    shows and its notices) is kept: board.shown, board.notices."""
+    """A TracedBoard with a plug: after the block, board.shown (what the
+    part shows) and board.notices."""
 
     def __init__(self, plug):
         super().__init__(BOARD, ["--plug", plug])
 
-    def __enter__(self):
-        self.process = subprocess.Popen([*self.command, "--trace", self.vcd], env=self.env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        threading.Thread(target=self._read_stderr, daemon=True).start()
-        while True:
-            line = self.lines.get(timeout=60)
-            if line is None:
-                raise RuntimeError(f"the board ended: {self.stderr}")
-            self.stderr += line
-            if "recording the pins" in line:
-                return self
-
     def __exit__(self, *error):
         super().__exit__(*error)
-        out = self.process.stdout.read()
-        self.process.stdout.close()
-        self.shown = "".join(re.findall(r"^Muestra: (.*)$", out, re.M))
-        self.notices = re.findall(r"^Aviso: (.*)$", out, re.M)
+        self.shown = self.shows or ""
         return False
 
 
