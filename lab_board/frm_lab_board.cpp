@@ -10,9 +10,11 @@
 #include "led_view.h"
 #include "part_view.h"
 #include "part_view_catalog.h"
+#include "pick_list.h"
 #include "window_placement.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -162,14 +164,18 @@ QGroupBox *frmLabBoard::buildPlug()
     auto *group = new QGroupBox(QStringLiteral("Co&nectado al puerto"), this);
     group->setObjectName(QStringLiteral("Frame2"));
     auto *row = new QVBoxLayout(group);
-    plugBox_ = new QComboBox(group);
+    plugBox_ = new PickList(group);
     plugBox_->setObjectName(QStringLiteral("cmboPlug"));
-    plugBox_->setAccessibleName(QStringLiteral("Conectado al puerto"));
     for (int plug = 0; plug <= kLastPlug; ++plug)
         plugBox_->addItem(plugName(static_cast<SimulatedPlug>(plug)), plug);
     row->addWidget(plugBox_);
     connect(plugBox_, &QComboBox::activated, this,
             [this](int index) { link_.setPlug(static_cast<SimulatedPlug>(plugBox_->itemData(index).toInt())); });
+    // Orca reads a closed list's new entry (Up, Down) only when told.
+    connect(plugBox_, &QComboBox::currentTextChanged, this, [this](const QString &entry) {
+        if (plugBox_->hasFocus() && !plugBox_->view()->isVisible())
+            announce(this, entry);
+    });
     return group;
 }
 
@@ -434,8 +440,12 @@ void frmLabBoard::refresh()
     auto showSwitch = [](QCheckBox *box, const PinInfo &pin, bool high) {
         const QSignalBlocker quiet(box);
         box->setChecked(high);
-        box->setText(QStringLiteral("%1 (pin %2): %3").arg(signal(pin)).arg(pin.number).arg(levelText(high)));
-        box->setAccessibleDescription(levelText(high));
+        // Set only when changed: Qt tells the screen reader of every call.
+        const QString text = QStringLiteral("%1 (pin %2): %3").arg(signal(pin)).arg(pin.number).arg(levelText(high));
+        if (box->text() != text)
+            box->setText(text);
+        if (box->accessibleDescription() != levelText(high))
+            box->setAccessibleDescription(levelText(high));
     };
     index = 0;
     for (int number : pins::kStatusPins) {

@@ -1,5 +1,7 @@
 #include "led_view.h"
 
+#include "paced_description.h"
+
 #include "twips.h"
 
 #include <QPainter>
@@ -14,6 +16,7 @@ const QColor kDark(0x50, 0x18, 0x18);
 LedView::LedView(const QString &objectName, const QString &caption, const QString &spokenName, QWidget *parent)
     : QWidget(parent), caption_(caption)
 {
+    spoken_ = new PacedDescription(this);
     setObjectName(objectName);
     setAccessibleName(spokenName);
     setFocusPolicy(Qt::TabFocus); // a screen reader user reaches it with Tab and hears its state
@@ -28,7 +31,7 @@ void LedView::setLit(bool lit)
     if (lit == lit_)
         return;
     lit_ = lit;
-    setAccessibleDescription(lit ? QStringLiteral("encendido") : QStringLiteral("apagado"));
+    spoken_->set(lit ? QStringLiteral("encendido") : QStringLiteral("apagado"));
     update();
 }
 

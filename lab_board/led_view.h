@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class PacedDescription;
+
 class LedView : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    PacedDescription *spoken_ = nullptr; // the level, for the screen reader, paced
     QString caption_;
     bool lit_ = true; // so that the first setLit(false) updates the description
 };

@@ -1,5 +1,7 @@
 #include "pin_view.h"
 
+#include "paced_description.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -22,6 +24,7 @@ int numberWidth(const QFont &font) { return QFontMetrics(boldOf(font)).horizonta
 
 PinView::PinView(const PinInfo &pin, QWidget *parent) : QWidget(parent), pin_(pin)
 {
+    spoken_ = new PacedDescription(this);
     setObjectName(QStringLiteral("pin%1").arg(pin.number));
     setAccessibleName(QStringLiteral("Pin %1, %2").arg(pin.number).arg(QLatin1String(pin.signal)));
     setToolTip(accessibleName());
@@ -45,7 +48,7 @@ void PinView::setHigh(bool high)
     if (high == high_)
         return;
     high_ = high;
-    setAccessibleDescription(high ? QStringLiteral("alto") : QStringLiteral("bajo"));
+    spoken_->set(high ? QStringLiteral("alto") : QStringLiteral("bajo"));
     update();
 }
 
@@ -67,7 +70,8 @@ void PinView::paintEvent(QPaintEvent *)
     painter.setFont(font());
     const QRect text = first.adjusted(number + kPadding, 0, 0, 0);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QLatin1String(pin_.signal));
-    painter.drawText(text.translated(0, line), Qt::AlignLeft | Qt::AlignVCenter, accessibleDescription());
+    painter.drawText(text.translated(0, line), Qt::AlignLeft | Qt::AlignVCenter,
+                     high_ ? QStringLiteral("alto") : QStringLiteral("bajo"));
     if (hasFocus()) { // clearly, on the dark cells too
         painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
         painter.setBrush(Qt::NoBrush);

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class PacedDescription;
+
 class PinView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    PacedDescription *spoken_ = nullptr; // the level, for the screen reader, paced
     const PinInfo &pin_;
     bool high_ = true; // so that the first setHigh(false) updates the description
 };

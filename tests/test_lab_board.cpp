@@ -77,7 +77,8 @@ void LabBoardTest::everyPartHasASpanishNameAndState()
 {
     QCOMPARE(board_->windowTitle(), QStringLiteral("Placa de prácticas del puerto paralelo"));
     QTRY_COMPARE_WITH_TIMEOUT(part<PinView>("pin1")->accessibleName(), QStringLiteral("Pin 1, /STROBE"), kBoardWaitMs);
-    QCOMPARE(part<PinView>("pin1")->accessibleDescription(), QStringLiteral("alto")); // control CC: bit 0 clear
+    // The screen reader hears a level at most twice a second, the newest.
+    QTRY_COMPARE_WITH_TIMEOUT(part<PinView>("pin1")->accessibleDescription(), QStringLiteral("alto"), kBoardWaitMs); // control CC: bit 0 clear
     for (int number = 1; number <= 25; ++number) {
         auto *pin = part<PinView>(qPrintable(QStringLiteral("pin%1").arg(number)));
         QVERIFY(pin);
@@ -124,9 +125,11 @@ void LabBoardTest::writtenByteLightsTheDataLeds()
         const bool lit = bit % 2 == 0;
         auto *led = part<LedView>(qPrintable(QStringLiteral("ledData%1").arg(bit)));
         QTRY_COMPARE_WITH_TIMEOUT(led->isLit(), lit, kBoardWaitMs);
-        QCOMPARE(led->accessibleDescription(), lit ? QStringLiteral("encendido") : QStringLiteral("apagado"));
-        QCOMPARE(part<PinView>(qPrintable(QStringLiteral("pin%1").arg(2 + bit)))->accessibleDescription(),
-                 lit ? QStringLiteral("alto") : QStringLiteral("bajo"));
+        // What the screen reader hears follows, paced (at most twice a second).
+        QTRY_COMPARE_WITH_TIMEOUT(led->accessibleDescription(), lit ? QStringLiteral("encendido") : QStringLiteral("apagado"),
+                                  kBoardWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(part<PinView>(qPrintable(QStringLiteral("pin%1").arg(2 + bit)))->accessibleDescription(),
+                                  lit ? QStringLiteral("alto") : QStringLiteral("bajo"), kBoardWaitMs);
     }
 }
 

@@ -11,6 +11,16 @@ PartView::PartView(const QString &objectName, const QString &spokenName, QWidget
     connect(&later_, &QTimer::timeout, this, &PartView::speak);
 }
 
+void PartView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    sinceSpoken_.start();
+    said_.clear();
+    pending_ = accessibleDescription();
+    if (!pending_.isEmpty())
+        later_.start(kSpeakEveryMs);
+}
+
 void PartView::say(const QString &spoken)
 {
     if (spoken == accessibleDescription())

@@ -30,6 +30,9 @@ public:
     virtual void showPart(const valmire::Peripheral &part, int64_t portNs) = 0;
 
 protected:
+    // Just plugged in: the plug's name is heard first, what the part shows after.
+    void showEvent(QShowEvent *event) override;
+
     // What the part shows, as a listener hears it: the view's description,
     // spoken when it changes.
     void say(const QString &spoken);

@@ -79,7 +79,7 @@ def visit(transcript, probe_program, library):
     step(transcript, "the board is announced, a frame by its title", None,
          [r"Placa de prácticas del puerto paralelo frame"])
     step(transcript, "Tab reaches the plug list, on the LED board", "Tab",
-         [r"Conectado al puerto", r"combo box", r"Placa de LEDs e interruptores"])
+         [r"Conectado al puerto", r"Placa de LEDs e interruptores", r"combo box"])
     step(transcript, "Tab reaches pin 1, high at reset", "Tab", [r"Pin 1, /STROBE", level(True)])
     data = 85
     probe(probe_program, library, "w", f"0x378={data}")
@@ -110,6 +110,33 @@ def visit(transcript, probe_program, library):
     if status != ["3F"]:
         raise AssertionError(f"the library reads the switch in status: {status}, expected ['3F']")
     print(f"ok: the library reads the switch in status: {status}")
+    parts(transcript, library)
+
+
+def example(name, library, *arguments, wait=True):
+    """Runs a C example against the board, as a student does."""
+    command = [os.path.join(os.environ["LPTLAB_EXAMPLES"], name), *arguments]
+    env = dict(os.environ, VALMIRE_PORT="sim", LD_LIBRARY_PATH=library)
+    if wait:
+        return subprocess.run(command, env=env, capture_output=True, text=True, check=True, timeout=60)
+    return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def parts(transcript, library):
+    """The parts a student plugs in from the list: what they show is spoken as it changes."""
+    step(transcript, "Alt+N goes back to the plug list", "alt+n", [r"Conectado al puerto", r"Placa de LEDs"])
+    step(transcript, "the arrow keys plug in the LCD", ["Down"] * 4, [r"Pantalla LCD de 16×2"])
+    example("lcd_hello", library)
+    step(transcript, "Orca speaks what the LCD shows once a program has written it", None,
+         [r"Línea 1: «Hola mundo»"])
+    step(transcript, "the arrow keys plug in the four digits", "Up", [r"Cuatro dígitos multiplexados"])
+    scan = example("show_number", library, "1234", "20000", wait=False)
+    try:
+        step(transcript, "Orca speaks the number the digits show while a program scans them", None,
+             [r"Muestra 1234"])
+    finally:
+        scan.terminate()
+        scan.wait()
 
 
 def run(visit):
