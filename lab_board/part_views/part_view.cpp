@@ -35,9 +35,15 @@ void PartView::say(const QString &spoken)
         later_.start(static_cast<int>(kSpeakEveryMs - sinceSpoken_.elapsed()));
 }
 
+void PartView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    later_.stop(); // unplugged while it waited: nothing more to say of it
+}
+
 void PartView::speak()
 {
-    if (pending_.isEmpty() || pending_ == said_)
+    if (pending_.isEmpty() || pending_ == said_ || !isVisible())
         return;
     said_ = pending_;
     sinceSpoken_.start();

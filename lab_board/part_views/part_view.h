@@ -32,6 +32,7 @@ public:
 protected:
     // Just plugged in: the plug's name is heard first, what the part shows after.
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     // What the part shows, as a listener hears it: the view's description,
     // spoken when it changes.
