@@ -38,8 +38,10 @@ PlaceBeside besideLptlab(const QList<QSize> &forms, const QMargins &frame, const
         QSize least;
     } tries[] = {
         {controls | promptPlace | titleBar, frameSize + QSize(120, 80)},
-        // lptlab's title bar may go under the board, so that the prompt stays clear.
-        {controls | promptPlace, frameSize + QSize(120, 56)},
+        // lptlab's title bar may go under the board, so that the prompt stays
+        // clear, even where that leaves the board a line or two that scroll
+        // (800x600 with large text).
+        {controls | promptPlace, frameSize + QSize(120, 40)},
         {controls, frameSize + QSize(120, 80)},
     };
     for (const auto &attempt : tries) {

@@ -5,8 +5,8 @@ screen size: under each window manager, at x1 and with large text (Xft.dpi
 Both windows are whole on the screen (with the frame the window manager
 reports); where the screen has room for both side by side, no control of
 either lies under the other; where it has not, none of lptlab's Leer,
-Escribir and value boxes lies under the board, nor (but with large text on
-800x600) the prompt for the byte to write. The board's logic analyser, opened from it, is whole on the
+Escribir and value boxes lies under the board, nor the prompt for the byte
+to write. The board's logic analyser, opened from it, is whole on the
 screen too.
 
 Usage: board_placement.py LPTLAB LPTLAB_BOARD SCREEN [WM...] [--shots FOLDER]
@@ -36,7 +36,8 @@ SCALES = {"x1": 96, "dpi144": 144}
 # centred: 312 pixels each side of it.
 ROOM_WIDTH = 1024
 # Screens, in lptlab's own pixels, with room for some of the board clear of
-# the prompt for the byte as well (not 800x600 with large text).
+# the prompt for the byte as well: all of them, 800x600 with large text
+# (533 wide) too, where the board takes a strip that scrolls.
 PROMPT_ROOM_WIDTH = 500
 
 
