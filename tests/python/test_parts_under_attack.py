@@ -37,23 +37,27 @@ def probe(board, *operations, timeout=120):
 
 
 for plug in PLUGS:
-    # A flood on the control register (E, /STROBE and the digits' enables
-    # toggle at every write) and on the data pins, twice: what the first
-    # left the board holding, the second must not add to beyond the trace's
-    # own bound.
+    # Floods on the control register (E, /STROBE and the digits' enables
+    # toggle at every write) and on the data pins, until the board stops
+    # growing: the logic trace fills up to its own bound (how many floods
+    # that takes depends on how much the board lost under load), and then a
+    # whole flood must add almost nothing. A part that kept something for
+    # every change would grow by megabytes at every flood.
     with TracedBoard(BOARD, ["--plug", plug], waves=False) as board:
         sizes = []
-        for _ in range(3):
+        for _ in range(8):
             flood = probe(board, "count", "0x37A=3000000", "count", "0x378=3000000")
             check(f"{plug}: a flood of writes runs to its end", flood.returncode == 0, flood.stderr)
             sizes.append(resident_kb(board.process.pid))
+            if len(sizes) >= 3 and sizes[-1] - sizes[-2] < 4 * 1024:
+                break
         answer = probe(board, "r", "0x379", timeout=30)
         check(f"{plug}: the board still answers after the floods", answer.returncode == 0, answer.stderr)
     check(f"{plug}: the board ends cleanly after the floods", board.status == 0, board.stderr)
     check(f"{plug}: it still says what the part shows", board.shows is not None, board.stdout)
-    growth = sizes[2] - sizes[1]
-    check(f"{plug}: the third flood grows the board by {growth} kB (the first two filled the trace)",
-          growth < 4 * 1024, str(sizes))
+    growth = sizes[-1] - sizes[-2]
+    check(f"{plug}: the board stops growing once the trace is full ({len(sizes)} floods, the last adding "
+          f"{growth} kB)", growth < 4 * 1024, str(sizes))
 
     # Random bytes in the ring, the plug and the part's switches while a
     # program reads the part's answers through the library.
