@@ -99,17 +99,21 @@ class DigitsOnBoard(unittest.TestCase):
 
     def test_programs_seen_while_they_scan(self):
         # program, what the part shows (a pattern to match from the start), the notices (patterns, in any order)
+        # A program the machine holds back now and then lights one digit
+        # longer than the others: the eye sees the others dimmer, and the
+        # part says so; that is no fault of the program's order.
+        dim = r"(; (el dígito \d se ve más tenue|los dígitos [\d, y]+ se ven más tenues))?$"
         cases = [
-            (example("c", "show_number") + ["1234", "60000"], r"Muestra 1234$", []),
-            (example("py", "show_number") + ["1234", "60000"], r"Muestra 1234$", []),
-            (example("c", "show_number") + ["42", "60000"], r"Muestra 42 \(dígitos 1 y 2 apagados\)$", []),
+            (example("c", "show_number") + ["1234", "60000"], r"Muestra 1234" + dim, []),
+            (example("py", "show_number") + ["1234", "60000"], r"Muestra 1234" + dim, []),
+            (example("c", "show_number") + ["42", "60000"], r"Muestra 42 \(dígitos 1 y 2 apagados\)" + dim, []),
             (fixture("fastest"), r"Apagado$", []),
             (fixture("slow"), r"Muestra .*parpadean los dígitos 1, 2, 3 y 4 \(1[0-2] veces por segundo\)$", FLICKER),
             (fixture("enable first"),
              r"Muestra .*; imagen fantasma en los dígitos 1, 2, 3 y 4: se encienden a la vez que otro$",
              [GHOST]),
             (fixture("enable first, fastest"), r"Apagado$", [GHOST]),
-            (fixture("enable first, no pause between"), r"Muestra 1234$", []),
+            (fixture("enable first, no pause between"), r"Muestra 1234" + dim, []),
         ]
         for command, shown, notices in cases:
             with self.subTest(program=" ".join(os.path.basename(part) for part in command[-3:])):
