@@ -26,4 +26,32 @@ uint32_t pinLevelWord(const ConnectorState &state)
     return word;
 }
 
+uint32_t capturedLevelWord(const ConnectorState &state)
+{
+    return pinLevelWord(state) | (state.control & control::kDirection ? kDataInputsFlag : 0);
+}
+
+uint32_t levelsWithPart(uint32_t captured, SimulatedPlug plug, uint32_t drivenMask, uint32_t drivenLevels)
+{
+    // The port and connector as the record left them, rebuilt: the same
+    // wiring then gives the inputs.
+    ConnectorState state;
+    state.plug = plug;
+    state.dataLatch = static_cast<uint8_t>(captured >> 1);
+    const struct {
+        uint8_t bit;
+        int pin;
+    } outputs[] = {{control::kStrobe, 1}, {control::kAutoFeed, 14}, {control::kInit, 16}, {control::kSelectIn, 17}};
+    uint8_t controlPins = 0;
+    for (const auto &pin : outputs)
+        if (captured & pinBit(pin.pin))
+            controlPins |= pin.bit;
+    state.control = static_cast<uint8_t>((controlPins ^ control::kInvertedAtPins) & control::kPinMask);
+    if (captured & kDataInputsFlag)
+        state.control |= control::kDirection;
+    state.drivenMask = drivenMask;
+    state.drivenLevels = drivenLevels;
+    return pinLevelWord(state);
+}
+
 } // namespace valmire

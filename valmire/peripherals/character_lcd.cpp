@@ -363,6 +363,18 @@ int64_t CharacterLcd::steadyFrom() const
     return std::max({enableRoseNs_ + kDataDelayNs, busyUntil_, addressUpdateNs_});
 }
 
+// The same moments, one at a time, while it drives.
+int64_t CharacterLcd::nextDriveChange(int64_t afterPortNs) const
+{
+    if (!(levels_ & kReadWritePin) || !(levels_ & kEnablePin))
+        return INT64_MAX;
+    int64_t next = INT64_MAX;
+    for (const int64_t at : {enableRoseNs_ + kDataDelayNs, busyUntil_, addressUpdateNs_})
+        if (at > afterPortNs)
+            next = std::min(next, at);
+    return next;
+}
+
 int CharacterLcd::codeAt(int row, int column) const
 {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns)

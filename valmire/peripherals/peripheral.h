@@ -57,6 +57,17 @@ public:
     // INT64_MAX while it may change (and for a part that never says).
     virtual int64_t steadyFrom() const { return INT64_MAX; }
 
+    // The first port time after afterPortNs at which drives() may give
+    // another answer, if no pin changes meanwhile (a printer's /ACK pulse
+    // beginning and ending, an LCD's data becoming valid): how the logic
+    // trace learns when the driven pins change between writes. INT64_MAX
+    // when nothing would change (and for a part that drives nothing).
+    virtual int64_t nextDriveChange(int64_t afterPortNs) const
+    {
+        (void)afterPortNs;
+        return INT64_MAX;
+    }
+
     // What it shows at nowNs, in Spanish, as a listener hears it: "Muestra
     // el 7", "Línea 1: «Hola»; línea 2: vacía; cursor en la columna 6".
     virtual std::string spokenState(int64_t nowNs) const = 0;

@@ -226,6 +226,15 @@ PinDrive Printer::drives(int64_t nowNs, uint8_t panel) const
     return {kDrivenPins, levels};
 }
 
+// Once its work is done: /ACK falls, and kAckNs later rises as BUSY falls.
+int64_t Printer::nextDriveChange(int64_t afterPortNs) const
+{
+    for (const int64_t at : {workEndNs_, workEndNs_ + kAckNs})
+        if (at > afterPortNs)
+            return at;
+    return INT64_MAX;
+}
+
 bool Printer::busy(int64_t nowNs, uint8_t panel) const
 {
     return (panel & kPaperOut) || nowNs < workEndNs_ + kAckNs;
