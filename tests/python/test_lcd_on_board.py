@@ -110,7 +110,7 @@ class LcdOnBoard(unittest.TestCase):
                 # Every program waits on the busy flag: the trace shows what
                 # the LCD drove on the data pins, D7 high while busy, then low.
                 d7s, early = busy_flag_reads(board.changes)
-                self.assertRegex(d7s, "10", "D7 in the busy-flag reads")
+                self.assertTrue("10" in d7s, f"D7 in the busy-flag reads: {d7s[:60]}...")
                 self.assertEqual(early, 0, "data pins changed as E rose")
                 if notices is None:
                     self.assertEqual(board.notices, [])
