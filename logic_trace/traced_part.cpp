@@ -16,13 +16,14 @@ TracedPart::TracedPart(valmire::SimulatedPlug plug, int64_t realNowNs, uint32_t 
     : part_(plug, realNowNs, captured), panel_(panel), captured_(captured), checkedPortNs_(part_.lastPortNs()),
       recordNs_(realNowNs)
 {
+    part_.part().stopNoting(); // the board's own part gives them
     part_.panel(realNowNs, panel);
     levelsNow_ = withDrive(part_.part().drives(part_.lastPortNs(), panel_));
 }
 
 uint32_t TracedPart::withDrive(const valmire::PinDrive &drive) const
 {
-    return valmire::levelsWithPart(captured_, part_.plug(), drive.mask, drive.levels);
+    return valmire::levelsWithPart(captured_, drive.mask, drive.levels);
 }
 
 void TracedPart::appendChange(LogicTrace &trace, int64_t timeNs, uint32_t levels)
@@ -76,9 +77,17 @@ void TracedPart::record(LogicTrace &trace, int64_t realNs, uint32_t captured, in
         return;
     }
     recordNs_ = realNs;
-    // A record read after the last catch-up may be timed before a change
-    // that catch-up put at the drain's end: it follows that change.
-    trace.append(trace.empty() ? realNs : std::max(realNs, trace.lastNs()), levelsNow_, notAfterNs);
+    if (trace.empty() || realNs >= trace.lastNs()) {
+        trace.append(realNs, levelsNow_, notAfterNs);
+        return;
+    }
+    // A writer held up between reading the clock and recording: its record
+    // comes after a catch-up put the part's later changes at the drain's
+    // end. It follows them, with what the part drives by then.
+    const int64_t atNs = trace.lastNs();
+    checkedPortNs_ = std::max(checkedPortNs_, part_.portTime(atNs));
+    levelsNow_ = withDrive(part_.part().drives(checkedPortNs_, panel_));
+    trace.append(atNs, levelsNow_, notAfterNs);
 }
 
 void TracedPart::catchUp(LogicTrace &trace, int64_t untilNs, uint8_t panel)

@@ -46,22 +46,24 @@ PRELUDE = "import time, valmire\nport = valmire.Port()\n"
 
 
 def handshakes(changes):
-    """The printer's handshake in a trace, byte by byte, from /STROBE, BUSY
-    and /ACK: for each byte taken, how long BUSY stayed high from /STROBE's
-    fall and how long /ACK was low, in ns. Raises AssertionError with the
-    trace's events where they break the order: /STROBE falls with BUSY
-    rising at that instant, /STROBE rises, /ACK falls, then /ACK rises with
-    BUSY falling at that instant, before the next byte."""
+    """The printer's handshake in a trace, byte by byte, from /STROBE's
+    falls, BUSY and /ACK: for each byte taken, how long BUSY stayed high
+    from /STROBE's fall and how long /ACK was low, in ns. Raises
+    AssertionError with the trace's events where they break the order:
+    /STROBE falls with BUSY rising at that instant, /ACK falls, then /ACK
+    rises with BUSY falling at that instant, before the next byte. (When
+    /STROBE rises is the program's affair: a program held up by the machine
+    may raise it late.)"""
     events = {}
     for time, name, level in changes:
-        if time > 0 and name in ("nSTROBE", "BUSY", "nACK"):
+        if time > 0 and name in ("BUSY", "nACK") or (name, level) == ("nSTROBE", "0"):
             events.setdefault(time, []).append(name + ("↑" if level == "1" else "↓"))
-    steps = [(time, " ".join(sorted(names))) for time, names in sorted(events.items())]
-    pattern = ["BUSY↑ nSTROBE↓", "nSTROBE↑", "nACK↓", "BUSY↓ nACK↑"]
+    steps = [(time, " ".join(sorted(names))) for time, names in sorted(events.items()) if time > 0]
+    pattern = ["BUSY↑ nSTROBE↓", "nACK↓", "BUSY↓ nACK↑"]
     found = [step for _, step in steps]
-    if len(found) % 4 or found != pattern * (len(found) // 4):
+    if len(found) % 3 or found != pattern * (len(found) // 3):
         raise AssertionError(f"the handshake out of order: {found}")
-    return [(steps[i + 3][0] - steps[i][0], steps[i + 3][0] - steps[i + 2][0]) for i in range(0, len(steps), 4)]
+    return [(steps[i + 2][0] - steps[i][0], steps[i + 2][0] - steps[i + 1][0]) for i in range(0, len(steps), 3)]
 
 
 class PartBoard(TracedBoard):

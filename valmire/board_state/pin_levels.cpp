@@ -31,27 +31,17 @@ uint32_t capturedLevelWord(const ConnectorState &state)
     return pinLevelWord(state) | (state.control & control::kDirection ? kDataInputsFlag : 0);
 }
 
-uint32_t levelsWithPart(uint32_t captured, SimulatedPlug plug, uint32_t drivenMask, uint32_t drivenLevels)
+uint32_t levelsWithPart(uint32_t captured, uint32_t drivenMask, uint32_t drivenLevels)
 {
-    // The port and connector as the record left them, rebuilt: the same
-    // wiring then gives the inputs.
-    ConnectorState state;
-    state.plug = plug;
-    state.dataLatch = static_cast<uint8_t>(captured >> 1);
-    const struct {
-        uint8_t bit;
-        int pin;
-    } outputs[] = {{control::kStrobe, 1}, {control::kAutoFeed, 14}, {control::kInit, 16}, {control::kSelectIn, 17}};
-    uint8_t controlPins = 0;
-    for (const auto &pin : outputs)
-        if (captured & pinBit(pin.pin))
-            controlPins |= pin.bit;
-    state.control = static_cast<uint8_t>((controlPins ^ control::kInvertedAtPins) & control::kPinMask);
-    if (captured & kDataInputsFlag)
-        state.control |= control::kDirection;
-    state.drivenMask = drivenMask;
-    state.drivenLevels = drivenLevels;
-    return pinLevelWord(state);
+    // As connector.cpp wires a part: the five status pins, and the data
+    // pins while they are inputs, at the part's levels where it drives them
+    // and pulled high where it does not. Bit operations: the trace's
+    // recorder does this for every record.
+    constexpr uint32_t kStatusInputs = pinBit(10) | pinBit(11) | pinBit(12) | pinBit(13) | pinBit(15);
+    constexpr uint32_t kDataPins = 0xFFu << 1;
+    const uint32_t inputs = kStatusInputs | (captured & kDataInputsFlag ? kDataPins : 0);
+    const uint32_t driven = drivenMask & inputs;
+    return (captured & kSignalPinMask & ~inputs) | (inputs & ~driven) | (drivenLevels & driven);
 }
 
 } // namespace valmire

@@ -27,7 +27,7 @@ uint32_t capturedLevelWord(const ConnectorState &state);
 
 // The pins' levels a capture record stands for with a part plugged in that
 // drives drivenMask at drivenLevels: the record's outputs, and the inputs
-// wired by the connector (driven, or pulled high).
-uint32_t levelsWithPart(uint32_t captured, SimulatedPlug plug, uint32_t drivenMask, uint32_t drivenLevels);
+// as the connector wires a part (driven, or pulled high).
+uint32_t levelsWithPart(uint32_t captured, uint32_t drivenMask, uint32_t drivenLevels);
 
 } // namespace valmire

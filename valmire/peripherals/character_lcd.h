@@ -85,6 +85,7 @@ public:
 
 private:
     static constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 2;
+    static const std::string kUnsaid;
 
     void enableRose(int64_t portNs, uint32_t before);
     void enableFell(int64_t portNs, uint32_t before);

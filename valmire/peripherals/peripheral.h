@@ -78,9 +78,16 @@ public:
     virtual void missed(int64_t portNs, uint64_t count);
 
     const NoticeLog &notices() const { return notices_; }
+    // For a copy kept only for what it drives (the logic trace's): no one
+    // reads its notices, so parts need not spend a flood's time composing them.
+    void stopNoting() { noting_ = false; }
 
 protected:
+    bool noting() const { return noting_; }
     NoticeLog notices_;
+
+private:
+    bool noting_ = true;
 };
 
 } // namespace valmire
