@@ -157,11 +157,14 @@ void BoardLink::recordTrace(bool on)
 void BoardLink::startTrace()
 {
     if (tracing_ && host_ && !trace_.recording())
-        trace_.start(boardTrace(host_->layout()), [this] { return pinLevelWord(state()); });
+        trace_.start(boardTrace(host_->layout()), [this] { return capturedLevelWord(state()); }, [this] {
+            return logic::TraceRecorder::Plugged{plugFromByte(pins().plug.load(std::memory_order_relaxed)),
+                                                 pins().panelSwitches.load(std::memory_order_relaxed)};
+        });
 }
 
 void BoardLink::captureOwnChange()
 {
     if (host_ && (trace_.recording() || part_.running()))
-        captureRecord(boardTrace(host_->layout()), captureClockNs(), pinLevelWord(state()));
+        captureRecord(boardTrace(host_->layout()), captureClockNs(), capturedLevelWord(state()));
 }

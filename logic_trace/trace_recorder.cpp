@@ -1,5 +1,9 @@
 #include "trace_recorder.h"
 
+#include "peripheral_catalog.h"
+#include "pin_levels.h"
+
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <vector>
@@ -43,7 +47,8 @@ struct TraceRecorder::Batch final : valmire::CaptureSink {
     void lostUncounted() override { add({0, 0, Kind::LostUncounted}, 0); }
 };
 
-void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow)
+void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow,
+                          const std::function<Plugged()> &pluggedNow)
 {
     stop();
     // A ring's worth of room, its pages touched now: had while the first
@@ -58,16 +63,21 @@ void TraceRecorder::start(valmire::CaptureRingLayout &ring, const std::function<
     // The opening levels are read after writers start recording, and timed
     // before: every record the ring brings is then newer than they are.
     valmire::CaptureReader reader(ring);
+    levelsNow_ = levelsNow;
+    pluggedNow_ = pluggedNow;
     const int64_t openingNs = valmire::captureClockNs();
     ring.recording.store(1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     {
         const std::lock_guard lock(mutex_);
-        trace_.append(openingNs, levelsNow());
+        part_.reset(); // what it followed before, if it ran before, went on unseen
+        const uint32_t levels = levelsNow();
+        followPart(openingNs, pluggedNow_ ? pluggedNow_() : Plugged{});
+        if (!part_)
+            trace_.append(openingNs, levels & ~valmire::kDataInputsFlag);
         trace_.coverUntil(openingNs);
     }
     ring_ = &ring;
-    levelsNow_ = levelsNow;
     running_ = true;
     reader_ = std::thread([this, reader, batch = std::move(batch)]() mutable {
         while (running_.load(std::memory_order_relaxed)) {
@@ -119,23 +129,63 @@ void TraceRecorder::drainOnce(valmire::CaptureReader &reader, Batch &batch, bool
         lock.lock();
     else if (!lock.try_lock())
         return;
-    for (const Batch::Item &item : batch.items) {
-        switch (item.kind) {
-        case Batch::Kind::Record:
-            trace_.append(item.timeNs, item.levels, batch.readByNs);
-            break;
-        case Batch::Kind::Lost:
-            trace_.noteLost(uint64_t(item.timeNs));
-            break;
-        case Batch::Kind::LostUncounted:
-            trace_.noteLost(0, false);
-            break;
+    if (part_) {
+        for (const Batch::Item &item : batch.items) {
+            switch (item.kind) {
+            case Batch::Kind::Record:
+                part_->record(trace_, item.timeNs, item.levels, batch.readByNs);
+                break;
+            case Batch::Kind::Lost:
+                trace_.noteLost(uint64_t(item.timeNs));
+                part_->missed(uint64_t(item.timeNs));
+                break;
+            case Batch::Kind::LostUncounted:
+                trace_.noteLost(0, false);
+                part_->missed(0);
+                break;
+            }
+        }
+        if (batch.unheld)
+            part_->missed(batch.unheld);
+    } else {
+        // Nothing plugged in drives a pin: the records as they are.
+        for (const Batch::Item &item : batch.items) {
+            switch (item.kind) {
+            case Batch::Kind::Record:
+                trace_.append(item.timeNs, item.levels & ~valmire::kDataInputsFlag, batch.readByNs);
+                break;
+            case Batch::Kind::Lost:
+                trace_.noteLost(uint64_t(item.timeNs));
+                break;
+            case Batch::Kind::LostUncounted:
+                trace_.noteLost(0, false);
+                break;
+            }
         }
     }
     trace_.noteLost(batch.unheld);
-    trace_.coverUntil(wait ? batch.readByNs : batch.coveredNs);
+    const int64_t coveredNs = wait ? batch.readByNs : batch.coveredNs;
+    if (pluggedNow_) {
+        const Plugged plugged = pluggedNow_();
+        if (part_)
+            part_->catchUp(trace_, coveredNs, plugged.panel);
+        followPart(coveredNs, plugged);
+    }
+    trace_.coverUntil(coveredNs);
     batch.items.clear();
     batch.unheld = 0;
+}
+
+void TraceRecorder::followPart(int64_t nowNs, const Plugged &plugged)
+{
+    if (!valmire::drivesInputs(plugged.plug)) {
+        part_.reset();
+        return;
+    }
+    if (part_ && part_->plug() == plugged.plug)
+        return;
+    part_ = std::make_unique<TracedPart>(plugged.plug, nowNs, levelsNow_(), plugged.panel);
+    trace_.append(trace_.empty() ? nowNs : std::max(nowNs, trace_.lastNs()), part_->levelsAtStart());
 }
 
 void TraceRecorder::take(int64_t timeNs, uint32_t levels)

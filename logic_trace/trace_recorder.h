@@ -3,14 +3,22 @@
 // fastest writes) into the trace, which the window and the VCD writer read
 // under a lock; while they hold it, what is drained waits. Writers never
 // wait for it.
+//
+// While a part that drives input pins is plugged in (an LCD, a printer),
+// the records come without what it drives: a copy of the part follows them
+// (traced_part.h) and the trace shows its drive at every record and its
+// changes in between, at their times.
 #pragma once
 
 #include "capture_ring.h"
+#include "connector.h"
 #include "logic_trace.h"
+#include "traced_part.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -28,7 +36,15 @@ public:
     // recorded is kept and goes on. Should another process clear the ring's
     // recording flag, the recorder sets it again, notes that changes may be
     // missing there, and takes the levels from levelsNow() again.
-    void start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow);
+    // levelsNow gives the levels as a capture record holds them
+    // (valmire::capturedLevelWord). pluggedNow, if given, says what is
+    // plugged in and the part's own switches, looked at once per drain.
+    struct Plugged {
+        valmire::SimulatedPlug plug = valmire::SimulatedPlug::None;
+        uint8_t panel = 0;
+    };
+    void start(valmire::CaptureRingLayout &ring, const std::function<uint32_t()> &levelsNow,
+               const std::function<Plugged()> &pluggedNow = {});
     // Stops reading, after taking in what the ring holds.
     void stop();
     // Whether writers go on recording into the ring once this recorder
@@ -51,11 +67,16 @@ private:
     void drainOnce(valmire::CaptureReader &reader, Batch &batch, bool wait);
 
     void keepRecording(Batch &batch);
+    // Follows the part plugged in as of nowNs: a copy starts (or changes)
+    // with the plug, and goes when what is plugged in drives nothing.
+    void followPart(int64_t nowNs, const Plugged &plugged);
 
     LogicTrace trace_;
     mutable std::mutex mutex_;
     valmire::CaptureRingLayout *ring_ = nullptr;
     std::function<uint32_t()> levelsNow_;
+    std::function<Plugged()> pluggedNow_;
+    std::unique_ptr<TracedPart> part_; // under mutex_
     std::thread reader_;
     std::atomic<bool> running_{false};
     std::atomic<bool> leaveRingRecording_{false};

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <functional>
@@ -128,6 +129,33 @@ std::string hex(uint8_t byte)
     return text;
 }
 
+// The byte on D0-D7 while the LCD drives them ("--" while it does not).
+std::string drivenByte(const CharacterLcd &lcd, int64_t nowNs)
+{
+    const valmire::PinDrive drive = lcd.drives(nowNs, 0);
+    return drive.mask ? hex(static_cast<uint8_t>(drive.levels >> 1)) : "--";
+}
+
+// The moments nextDriveChange names from fromNs on, up to toNs, with the byte
+// driven after each ("+360 ns: 80"); or where drives() changed unannounced,
+// scanned every 10 ns.
+std::string driveChanges(const CharacterLcd &lcd, int64_t fromNs, int64_t toNs)
+{
+    std::string changes = drivenByte(lcd, fromNs);
+    for (int64_t at = fromNs; at < toNs;) {
+        const int64_t next = lcd.nextDriveChange(at);
+        const std::string before = drivenByte(lcd, at);
+        for (int64_t t = at + 10; t < std::min(next, toNs); t += 10)
+            if (drivenByte(lcd, t) != before)
+                return changes + "; unannounced at +" + std::to_string(t - fromNs) + " ns";
+        if (next >= toNs)
+            break;
+        changes += "; +" + std::to_string(next - fromNs) + " ns: " + drivenByte(lcd, next);
+        at = next;
+    }
+    return changes;
+}
+
 struct Case {
     const char *name;
     std::function<std::string(Bus &)> run; // what the case observes (by default what the LCD shows)
@@ -241,6 +269,17 @@ const Case kCases[] = {
          return seen;
      },
      "80 80 00 01 ", ""},
+    {"the drive's changes named as they come: data valid, busy flag down, counter moved",
+     [](Bus &bus) {
+         init8(bus);
+         bus.write8(true, 'A');
+         const int64_t fellNs = bus.t;
+         bus.control(false, true);
+         bus.change(bus.levels | CharacterLcd::kEnablePin); // E held high: a busy-flag read
+         return std::to_string(bus.t - fellNs) + " ns after E fell, E rose: " + driveChanges(bus.lcd, bus.t, bus.t + 60'000);
+     },
+     // Data valid tDDR after E rose; BF down 37 µs after the write; the counter tADD after that.
+     "2000 ns after E fell, E rose: --; +360 ns: 80; +35000 ns: 00; +39000 ns: 01", ""},
     {"busy flag in 4-bit mode: the high nibble, then the low",
      [](Bus &bus) {
          init4(bus);

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -77,6 +79,27 @@ QString high(const Printer &printer, int64_t nowNs, uint8_t panel = 0)
     return out.join(QLatin1Char(' '));
 }
 
+// The moments nextDriveChange names from fromNs on, up to toNs, with the
+// pins high after each ("+111000 BUSY SELECT /ERROR"); or where drives()
+// changed unannounced, scanned every 100 ns.
+QString driveChanges(const Printer &printer, int64_t fromNs, int64_t toNs, uint8_t panel = 0)
+{
+    QStringList changes;
+    int64_t at = fromNs;
+    while (at < toNs) {
+        const int64_t next = printer.nextDriveChange(at);
+        const QString before = high(printer, at, panel);
+        for (int64_t t = at + 100; t < std::min(next, toNs); t += 100)
+            if (high(printer, t, panel) != before)
+                return changes.join(QStringLiteral("; ")) + QStringLiteral("; unannounced at +%1").arg(t - fromNs);
+        if (next >= toNs)
+            break;
+        changes << QStringLiteral("+%1 %2").arg(next - fromNs).arg(high(printer, next, panel));
+        at = next;
+    }
+    return changes.join(QStringLiteral("; "));
+}
+
 // Raw writes: (time, data, /STROBE low).
 using Writes = std::vector<std::tuple<int64_t, int, bool>>;
 
@@ -89,6 +112,8 @@ class TestPrinter : public QObject {
 private slots:
     void handshake_data();
     void handshake();
+    void drivesChangeWhenSaid_data();
+    void drivesChangeWhenSaid();
     void lost_data();
     void lost();
     void paperOut();
@@ -120,6 +145,33 @@ void TestPrinter::handshake()
         send(printer, 10'000, 'A');
     QCOMPARE(::high(printer, atNs), high);
     QCOMPARE(printer.lost(), uint64_t(0));
+}
+
+void TestPrinter::drivesChangeWhenSaid_data()
+{
+    // What the logic trace learns between writes: the byte sent at 10 µs
+    // (/STROBE high again at 12 µs), the changes named from then on, each
+    // when drives() gives them and none unnamed.
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<uint8_t>("panel");
+    QTest::addColumn<QString>("changes");
+    QTest::newRow("nothing sent: nothing to come") << -1 << uint8_t(0) << "";
+    QTest::newRow("a character: /ACK falls, then rises as BUSY falls")
+        << int('A') << uint8_t(0) << "+99000 BUSY SELECT /ERROR; +104000 /ACK SELECT /ERROR";
+    QTest::newRow("a line feed: 2 ms of work")
+        << 0x0A << uint8_t(0) << "+1999000 BUSY SELECT /ERROR; +2004000 /ACK SELECT /ERROR";
+    QTest::newRow("out of paper: nothing moves") << int('A') << Printer::kPaperOut << "";
+}
+
+void TestPrinter::drivesChangeWhenSaid()
+{
+    QFETCH(int, byte);
+    QFETCH(uint8_t, panel);
+    QFETCH(QString, changes);
+    Printer printer = plugged();
+    printer.panelChanged(1'000, panel);
+    const int64_t doneNs = byte < 0 ? 12'000 : send(printer, 10'000, static_cast<uint8_t>(byte));
+    QCOMPARE(driveChanges(printer, doneNs, doneNs + 3'000'000, panel), changes);
 }
 
 void TestPrinter::lost_data()

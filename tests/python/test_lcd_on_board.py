@@ -16,6 +16,28 @@ BOARD, LIBRARY, C_EXAMPLES, PY_EXAMPLES, FIXTURE = (os.path.abspath(path) for pa
 PYTHON_ON_LIBRARY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_on_library.sh")
 
 
+def busy_flag_reads(changes):
+    """The busy-flag reads in a trace (E and R/W high, RS low: /STROBE and
+    /AUTOFD high, /INIT low): D7 as each ended, as a string ("110..."), and
+    how many of them had the data pins change at E's rising instant, before
+    the LCD could have driven them (it answers 360 ns after)."""
+    levels, d7s, early = {}, "", 0
+    reading = False
+    by_time = {}
+    for time, name, level in changes:
+        by_time.setdefault(time, []).append((name, level))
+    for time in sorted(by_time):
+        before = dict(levels)
+        levels.update(by_time[time])
+        read = levels.get("nSTROBE") == "1" and levels.get("nAUTOFD") == "1" and levels.get("nINIT") == "0"
+        if reading and not read:
+            d7s += before["D7"]
+        elif read and not reading and time > 0:
+            early += any(name.startswith("D") for name, _ in by_time[time])
+        reading = read
+    return d7s, early
+
+
 class LcdBoard(TracedBoard):
     """A TracedBoard with the LCD plugged in: after the block, board.shown
     (what the LCD shows) and board.notices."""
@@ -85,6 +107,11 @@ class LcdOnBoard(unittest.TestCase):
                     self.assertNotRegex(board.shown, re.escape(shown[1:]))
                 else:
                     self.assertEqual(board.shown, shown, board.notices)
+                # Every program waits on the busy flag: the trace shows what
+                # the LCD drove on the data pins, D7 high while busy, then low.
+                d7s, early = busy_flag_reads(board.changes)
+                self.assertTrue("10" in d7s, f"D7 in the busy-flag reads: {d7s[:60]}...")
+                self.assertEqual(early, 0, "data pins changed as E rose")
                 if notices is None:
                     self.assertEqual(board.notices, [])
                 else:

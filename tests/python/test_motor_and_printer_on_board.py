@@ -45,6 +45,27 @@ for byte in b"Esta linea se escribe sin mirar BUSY\\r\\n":
 PRELUDE = "import time, valmire\nport = valmire.Port()\n"
 
 
+def handshakes(changes):
+    """The printer's handshake in a trace, byte by byte, from /STROBE's
+    falls, BUSY and /ACK: for each byte taken, how long BUSY stayed high
+    from /STROBE's fall and how long /ACK was low, in ns. Raises
+    AssertionError with the trace's events where they break the order:
+    /STROBE falls with BUSY rising at that instant, /ACK falls, then /ACK
+    rises with BUSY falling at that instant, before the next byte. (When
+    /STROBE rises is the program's affair: a program held up by the machine
+    may raise it late.)"""
+    events = {}
+    for time, name, level in changes:
+        if time > 0 and name in ("BUSY", "nACK") or (name, level) == ("nSTROBE", "0"):
+            events.setdefault(time, []).append(name + ("↑" if level == "1" else "↓"))
+    steps = [(time, " ".join(sorted(names))) for time, names in sorted(events.items()) if time > 0]
+    pattern = ["BUSY↑ nSTROBE↓", "nACK↓", "BUSY↓ nACK↑"]
+    found = [step for _, step in steps]
+    if len(found) % 3 or found != pattern * (len(found) // 3):
+        raise AssertionError(f"the handshake out of order: {found}")
+    return [(steps[i + 2][0] - steps[i][0], steps[i + 2][0] - steps[i + 1][0]) for i in range(0, len(steps), 3)]
+
+
 class PartBoard(TracedBoard):
     """A TracedBoard with what the part shows as a list of lines: after the
     block, board.shows and board.notices."""
@@ -151,6 +172,31 @@ class PartsOnBoard(unittest.TestCase):
                     self.assertTrue(any(noticed in notice for notice in board.notices), board.stdout)
                     if program == "fixture:ignores_busy" and not options:
                         self.assertRegex(board.shows[0], r"; \d+ bytes? perdidos?$")
+                self.check_trace(board, program, arguments, options, noticed)
+
+    def check_trace(self, board, program, arguments, options, noticed):
+        """The trace shows the pins the printer drives as it drove them."""
+        if options == ["--switch", "PAPER=out"]:
+            # Out of paper from the start: PE and BUSY high, /ERROR low, no /ACK.
+            self.assertEqual({name: board.waves[name] for name in ("PE", "nERROR", "BUSY", "nACK", "SELECT")},
+                             {"PE": "1", "nERROR": "0", "BUSY": "1", "nACK": "1", "SELECT": "1"})
+            return
+        self.assertEqual({name: board.waves[name] for name in ("PE", "nERROR", "SELECT")},
+                         {"PE": "0", "nERROR": "1", "SELECT": "1"})
+        if noticed is not None:
+            return
+        # Every byte sent, in order: BUSY for the printer's work (a character
+        # 100 µs, LF 2 ms) and 5 µs more, /ACK low those last 5 µs. The port's
+        # clock may run up to an access (1 µs) ahead of the real one, and each
+        # time in the file is off by up to a step.
+        sent = (" ".join(arguments).encode("latin-1") + b"\r\n") if program.endswith("print_text") else b"A"
+        handshakes_seen = handshakes(board.changes)
+        self.assertEqual(len(handshakes_seen), len(sent), handshakes_seen)
+        slack = 2 * board.tick_ns
+        for byte, (busy_ns, ack_ns) in zip(sent, handshakes_seen):
+            work = 2_000_000 if byte == 0x0A else 100_000
+            self.assertTrue(work + 4_000 - slack <= busy_ns <= work + 5_000 + slack, (byte, busy_ns))
+            self.assertTrue(abs(ack_ns - 5_000) <= slack, (byte, ack_ns))
 
 
 if __name__ == "__main__":

@@ -27,10 +27,38 @@ def read_vcd(path):
     return waves
 
 
+def read_vcd_changes(path):
+    """Every change in the file's order with its time in ns from the start,
+    the levels at the start at time 0: [(0, "BUSY", "0"), (12340, "nSTROBE", "0"), ...]."""
+    with open(path) as vcd:
+        text = vcd.read()
+    names = {code: name for code, name in re.findall(r"\$var\s+\S+\s+1\s+(\S+)\s+(\S+)(?:\s+\S+)?\s+\$end", text)}
+    tick = _tick_ns(text)
+    changes, now = [], 0
+    for token in text.split("$enddefinitions", 1)[1].split():
+        if token[0] == "#":
+            now = int(token[1:]) * tick
+        elif token[0] in "01xz" and token[1:] in names:
+            changes.append((now, names[token[1:]], token[0]))
+    return changes
+
+
+def _tick_ns(text):
+    count, unit = re.search(r"\$timescale\s+(\d+)\s*(s|ms|us|ns)\s+\$end", text).groups()
+    return int(count) * {"s": 10**9, "ms": 10**6, "us": 10**3, "ns": 1}[unit]
+
+
+def vcd_tick_ns(path):
+    """The file's time step in ns: how far off any time in it may be."""
+    with open(path) as vcd:
+        return _tick_ns(vcd.read())
+
+
 class TracedBoard:
     """with TracedBoard(BOARD, ["--switch", "BUSY=low"]) as board: run programs
     with board.env; after the block, board.status, board.stderr, board.waves,
-    and for a part plugged in, board.shows (what it shows) and board.notices."""
+    board.changes and board.tick_ns (read_vcd_changes, vcd_tick_ns), and for a
+    part plugged in, board.shows (what it shows) and board.notices."""
 
     def __init__(self, board, options=(), waves=True):
         self.command = [board, *options]
@@ -78,6 +106,9 @@ class TracedBoard:
         while (line := self.lines.get(timeout=60)) is not None:
             self.stderr += line
         self.process.stderr.close()
-        self.waves = read_vcd(self.vcd) if self.read_waves and os.path.exists(self.vcd) else {}
+        traced = self.read_waves and os.path.exists(self.vcd)
+        self.waves = read_vcd(self.vcd) if traced else {}
+        self.changes = read_vcd_changes(self.vcd) if traced else []
+        self.tick_ns = vcd_tick_ns(self.vcd) if traced else None
         self.folder.cleanup()
         return False

@@ -150,7 +150,7 @@ void SimulatedPort::writeRegister(uint16_t address, uint8_t value)
     // While a board records a trace, the pins' levels now, timed to the ns.
     CaptureRingLayout &trace = boardTrace(state);
     if (trace.recording.load(std::memory_order_relaxed))
-        captureRecord(trace, captureClockNs(), pinLevelWord(state.pins.load()));
+        captureRecord(trace, captureClockNs(), capturedLevelWord(state.pins.load()));
     BoardAttachment::recordWrite(state, now);
     keepUp(state);
 }

@@ -40,7 +40,7 @@ void bringWrites(const BoardLayout &from, BoardLayout &board, int64_t writtenNs)
     copyWrites(from, board, writtenNs);
     CaptureRingLayout &trace = boardTrace(board);
     if (trace.recording.load(std::memory_order_relaxed))
-        captureRecord(trace, captureClockNs(), pinLevelWord(board.pins.load()));
+        captureRecord(trace, captureClockNs(), capturedLevelWord(board.pins.load()));
     board.pins.noteWrite();
 }
 

@@ -26,4 +26,22 @@ uint32_t pinLevelWord(const ConnectorState &state)
     return word;
 }
 
+uint32_t capturedLevelWord(const ConnectorState &state)
+{
+    return pinLevelWord(state) | (state.control & control::kDirection ? kDataInputsFlag : 0);
+}
+
+uint32_t levelsWithPart(uint32_t captured, uint32_t drivenMask, uint32_t drivenLevels)
+{
+    // As connector.cpp wires a part: the five status pins, and the data
+    // pins while they are inputs, at the part's levels where it drives them
+    // and pulled high where it does not. Bit operations: the trace's
+    // recorder does this for every record.
+    constexpr uint32_t kStatusInputs = pinBit(10) | pinBit(11) | pinBit(12) | pinBit(13) | pinBit(15);
+    constexpr uint32_t kDataPins = 0xFFu << 1;
+    const uint32_t inputs = kStatusInputs | (captured & kDataInputsFlag ? kDataPins : 0);
+    const uint32_t driven = drivenMask & inputs;
+    return (captured & kSignalPinMask & ~inputs) | (inputs & ~driven) | (drivenLevels & driven);
+}
+
 } // namespace valmire

@@ -81,15 +81,20 @@ void CharacterLcd::pinsChanged(int64_t portNs, uint32_t levels)
     }
 }
 
+// A fault that loses a transfer, for a copy whose notices no one reads:
+// that there is one is all that counts there.
+const std::string CharacterLcd::kUnsaid = "-";
+
 void CharacterLcd::enableRose(int64_t portNs, uint32_t before)
 {
     (void)before;
     riseFault_.clear();
     if (portNs - enableRoseNs_ < kEnableCycleNs)
-        riseFault_ = "el ciclo de E duró " + std::to_string(portNs - enableRoseNs_)
-                   + " ns y debe durar al menos 1000 ns (tcycE)";
+        riseFault_ = !noting() ? kUnsaid
+                               : "el ciclo de E duró " + std::to_string(portNs - enableRoseNs_)
+                                     + " ns y debe durar al menos 1000 ns (tcycE)";
     else if (portNs - addressChangedNs_ < kAddressSetupNs)
-        riseFault_ = "RS o R/W cambió a la vez que subía E; deben estar fijos 60 ns antes (tAS)";
+        riseFault_ = !noting() ? kUnsaid : "RS o R/W cambió a la vez que subía E; deben estar fijos 60 ns antes (tAS)";
     enableRoseNs_ = portNs;
     cycle_ = true;
     readCycle_ = (levels_ & kReadWritePin) != 0;
@@ -105,18 +110,22 @@ void CharacterLcd::enableFell(int64_t portNs, uint32_t before)
     std::string fault = riseFault_;
     const int64_t width = portNs - enableRoseNs_;
     if (fault.empty() && width < kEnableHighNs)
-        fault = "el pulso de E duró " + std::to_string(width) + " ns y debe durar al menos 450 ns (PW_EH)";
+        fault = !noting() ? kUnsaid
+                          : "el pulso de E duró " + std::to_string(width) + " ns y debe durar al menos 450 ns (PW_EH)";
     if (fault.empty() && addressChangedNs_ == portNs)
         fault = "RS o R/W cambió a la vez que bajaba E; deben seguir fijos 20 ns después (tAH)";
     else if (fault.empty() && addressChangedNs_ > enableRoseNs_)
         fault = "RS o R/W cambió con E alto";
     if (fault.empty() && !readCycle_ && portNs - dataChangedNs_ < kDataSetupNs)
-        fault = "los datos cambiaron " + std::to_string(portNs - dataChangedNs_)
-              + " ns antes de bajar E y deben estar fijos 195 ns antes (tDSW)";
+        fault = !noting() ? kUnsaid
+                          : "los datos cambiaron " + std::to_string(portNs - dataChangedNs_)
+                                + " ns antes de bajar E y deben estar fijos 195 ns antes (tDSW)";
 
     // Latched on the falling edge: the data pins as they were while E was high.
     const auto bus = static_cast<uint8_t>((before & kDataPins) >> 1);
     if (!fault.empty()) {
+        if (!noting())
+            return;
         std::string what;
         if (readCycle_)
             what = std::string("Lectura con RS=") + (cycleRegister_ ? "1" : "0") + " perdida";
@@ -164,7 +173,8 @@ void CharacterLcd::completeWrite(int64_t portNs, uint8_t byte, bool registerSele
     const int64_t late = std::max(busy(portNs) ? busyUntil_ - portNs : 0, nibbleLateNs_);
     nibbleLateNs_ = 0;
     if (late > 0) {
-        notices_.add(portNs, lostWrite(byte, registerSelect) + ": el controlador seguía ocupado con " + busyWith_
+        if (noting())
+            notices_.add(portNs, lostWrite(byte, registerSelect) + ": el controlador seguía ocupado con " + busyWith_
                                  + " (faltaban " + duration(late) + ").");
         return;
     }
@@ -181,7 +191,8 @@ void CharacterLcd::completeRead(int64_t portNs, bool registerSelect)
     if (!registerSelect)
         return; // the busy flag and the counter: nothing changes
     if (late > 0) {
-        notices_.add(portNs, "Lectura de datos perdida: el controlador seguía ocupado con " + busyWith_ + " (faltaban "
+        if (noting())
+            notices_.add(portNs, "Lectura de datos perdida: el controlador seguía ocupado con " + busyWith_ + " (faltaban "
                                  + duration(late) + ").");
         return;
     }
@@ -361,6 +372,18 @@ int64_t CharacterLcd::steadyFrom() const
     if (!(levels_ & kReadWritePin) || !(levels_ & kEnablePin))
         return INT64_MIN;
     return std::max({enableRoseNs_ + kDataDelayNs, busyUntil_, addressUpdateNs_});
+}
+
+// The same moments, one at a time, while it drives.
+int64_t CharacterLcd::nextDriveChange(int64_t afterPortNs) const
+{
+    if (!(levels_ & kReadWritePin) || !(levels_ & kEnablePin))
+        return INT64_MAX;
+    int64_t next = INT64_MAX;
+    for (const int64_t at : {enableRoseNs_ + kDataDelayNs, busyUntil_, addressUpdateNs_})
+        if (at > afterPortNs)
+            next = std::min(next, at);
+    return next;
 }
 
 int CharacterLcd::codeAt(int row, int column) const

@@ -62,6 +62,7 @@ public:
     void pinsChanged(int64_t portNs, uint32_t levels) override;
     PinDrive drives(int64_t nowNs, uint8_t panel) const override;
     int64_t steadyFrom() const override;
+    int64_t nextDriveChange(int64_t afterPortNs) const override;
     std::string spokenState(int64_t nowNs) const override;
 
     // What the view draws.
@@ -84,6 +85,7 @@ public:
 
 private:
     static constexpr int64_t kLongAgo = std::numeric_limits<int64_t>::min() / 2;
+    static const std::string kUnsaid;
 
     void enableRose(int64_t portNs, uint32_t before);
     void enableFell(int64_t portNs, uint32_t before);

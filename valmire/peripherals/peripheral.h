@@ -57,6 +57,17 @@ public:
     // INT64_MAX while it may change (and for a part that never says).
     virtual int64_t steadyFrom() const { return INT64_MAX; }
 
+    // The first port time after afterPortNs at which drives() may give
+    // another answer, if no pin changes meanwhile (a printer's /ACK pulse
+    // beginning and ending, an LCD's data becoming valid): how the logic
+    // trace learns when the driven pins change between writes. INT64_MAX
+    // when nothing would change (and for a part that drives nothing).
+    virtual int64_t nextDriveChange(int64_t afterPortNs) const
+    {
+        (void)afterPortNs;
+        return INT64_MAX;
+    }
+
     // What it shows at nowNs, in Spanish, as a listener hears it: "Muestra
     // el 7", "Línea 1: «Hola»; línea 2: vacía; cursor en la columna 6".
     virtual std::string spokenState(int64_t nowNs) const = 0;
@@ -67,9 +78,16 @@ public:
     virtual void missed(int64_t portNs, uint64_t count);
 
     const NoticeLog &notices() const { return notices_; }
+    // For a copy kept only for what it drives (the logic trace's): no one
+    // reads its notices, so parts need not spend a flood's time composing them.
+    void stopNoting() { noting_ = false; }
 
 protected:
+    bool noting() const { return noting_; }
     NoticeLog notices_;
+
+private:
+    bool noting_ = true;
 };
 
 } // namespace valmire

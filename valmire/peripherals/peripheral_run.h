@@ -7,23 +7,16 @@
 #pragma once
 
 #include "capture_ring.h"
-#include "connector.h"
-#include "peripheral.h"
-#include "port_clock.h"
-
-#include <memory>
+#include "clocked_part.h"
 
 namespace valmire {
-
-// The output pins a part sees (the inputs are its own to drive).
-inline constexpr uint32_t kOutputPinMask = 0x1FF | (1u << 13) | (1u << 15) | (1u << 16); // 1-9, 14, 16, 17
 
 class PeripheralRun final : private CaptureSink {
 public:
     // Starts at the ring's present head, with the output pins at levelsNow.
     PeripheralRun(SimulatedPlug plug, const CaptureRingLayout &ring, int64_t realNowNs, uint32_t levelsNow);
 
-    SimulatedPlug plug() const { return plug_; }
+    SimulatedPlug plug() const { return part_.plug(); }
     // Takes in what the ring brought since the last call, then the part's
     // own switches on the board as they are now.
     void catchUp(int64_t realNowNs, uint8_t panel);
@@ -32,29 +25,23 @@ public:
     // The ring's ticket it has read up to (not including).
     uint64_t readUpTo() const { return reader_.nextTicket(); }
     // The input pins the part drives for a read made at realNowNs.
-    PinDrive drives(int64_t realNowNs, uint8_t panel) const { return part_->drives(clock_.readAt(realNowNs), panel); }
+    PinDrive drives(int64_t realNowNs, uint8_t panel) const { return part_.drives(realNowNs, panel); }
     // The port time of a moment, for spokenState and the part's own look.
-    int64_t portTime(int64_t realNowNs) const { return clock_.readAt(realNowNs); }
+    int64_t portTime(int64_t realNowNs) const { return part_.portTime(realNowNs); }
 
-    const Peripheral &part() const { return *part_; }
-    Peripheral &part() { return *part_; }
+    const Peripheral &part() const { return part_.part(); }
+    Peripheral &part() { return part_.part(); }
     // How many changes the part was told of.
-    uint64_t changes() const { return changes_; }
+    uint64_t changes() const { return part_.changes(); }
 
 private:
     void record(int64_t timeNs, uint32_t levels) override;
     void lost(uint64_t records) override;
     void lostUncounted() override;
 
-    SimulatedPlug plug_;
     const CaptureRingLayout &ring_;
     CaptureReader reader_;
-    PortClock clock_;
-    std::unique_ptr<Peripheral> part_;
-    uint32_t levels_;
-    uint8_t panel_ = 0;
-    int64_t lastRealNs_ = 0;
-    uint64_t changes_ = 0;
+    ClockedPart part_;
 };
 
 } // namespace valmire

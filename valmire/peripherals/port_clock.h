@@ -44,6 +44,17 @@ public:
         const int64_t since = std::max(realNs - lastReal_, kAccessNs);
         return std::max(realNs, std::min(last_ + since, realNs + kMostAheadNs));
     }
+    // The real moment at which a read would see port time portNs, as long
+    // as no write comes first: the clock's lead at the last write (port
+    // minus real there) taken off, never before that write. Between the
+    // write and the access after it readAt() stands still, so this is the
+    // inverse of readAt() to within that microsecond.
+    int64_t realAt(int64_t portNs) const
+    {
+        if (last_ == kNone)
+            return portNs;
+        return std::max(lastReal_, portNs - (last_ - lastReal_));
+    }
     // After changes were lost: the next write starts the count afresh.
     void restart() { last_ = kNone; }
 

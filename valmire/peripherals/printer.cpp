@@ -61,6 +61,19 @@ std::string Printer::utf8(const std::string &latin1)
     return out;
 }
 
+template <class Why> void Printer::spoil(int64_t portNs, const Why &why)
+{
+    strobe_.active = false;
+    lose(portNs, strobe_.byte, why);
+}
+
+template <class Why> void Printer::lose(int64_t portNs, uint8_t byte, const Why &why)
+{
+    ++lost_;
+    if (noting())
+        notices_.add(portNs, "Byte " + byteName(byte) + " perdido: " + std::string(why()) + ".");
+}
+
 void Printer::pinsChanged(int64_t portNs, uint32_t levels)
 {
     if (!started_) {
@@ -82,30 +95,35 @@ void Printer::pinsChanged(int64_t portNs, uint32_t levels)
 void Printer::dataChanged(int64_t portNs)
 {
     if (strobe_.active && strobe_.low)
-        spoil(portNs, "los datos cambiaron durante el pulso de /STROBE");
+        spoil(portNs, [] { return "los datos cambiaron durante el pulso de /STROBE"; });
     else if (strobe_.active && portNs - strobe_.roseNs < kHoldNs)
-        spoil(portNs, "los datos cambiaron " + microsecondsText(portNs - strobe_.roseNs)
-                          + " µs después de subir /STROBE (hay que mantenerlos " + microsecondsText(kHoldNs) + " µs)");
+        spoil(portNs, [&] {
+            return "los datos cambiaron " + microsecondsText(portNs - strobe_.roseNs)
+                 + " µs después de subir /STROBE (hay que mantenerlos " + microsecondsText(kHoldNs) + " µs)";
+        });
     dataSinceNs_ = portNs;
 }
 
 void Printer::strobeFell(int64_t portNs, uint8_t byte, bool autoFeed)
 {
     if (paperOut_) {
-        lose(portNs, byte, "la impresora no tiene papel (PE alto)");
+        lose(portNs, byte, [] { return "la impresora no tiene papel (PE alto)"; });
         return;
     }
     const int64_t readyNs = workEndNs_ + kAckNs;
     if (portNs < readyNs) {
-        lose(portNs, byte, "la impresora seguía ocupada (BUSY alto; faltaban " + millisecondsText(readyNs - portNs)
-                               + " ms)");
+        lose(portNs, byte, [&] {
+            return "la impresora seguía ocupada (BUSY alto; faltaban " + millisecondsText(readyNs - portNs) + " ms)";
+        });
         return;
     }
     workEndNs_ = portNs + workFor(byte);
     strobe_ = Strobe{true, true, autoFeed, byte, portNs, 0};
     if (portNs - dataSinceNs_ < kSetupNs)
-        spoil(portNs, "los datos cambiaron " + microsecondsText(portNs - dataSinceNs_)
-                          + " µs antes de bajar /STROBE (hay que ponerlos " + microsecondsText(kSetupNs) + " µs antes)");
+        spoil(portNs, [&] {
+            return "los datos cambiaron " + microsecondsText(portNs - dataSinceNs_)
+                 + " µs antes de bajar /STROBE (hay que ponerlos " + microsecondsText(kSetupNs) + " µs antes)";
+        });
 }
 
 void Printer::strobeRose(int64_t portNs)
@@ -115,20 +133,10 @@ void Printer::strobeRose(int64_t portNs)
     strobe_.low = false;
     strobe_.roseNs = portNs;
     if (portNs - strobe_.fellNs < kPulseNs)
-        spoil(portNs, "el pulso de /STROBE duró " + microsecondsText(portNs - strobe_.fellNs) + " µs (hacen falta "
-                          + microsecondsText(kPulseNs) + " µs)");
-}
-
-void Printer::spoil(int64_t portNs, const std::string &why)
-{
-    strobe_.active = false;
-    lose(portNs, strobe_.byte, why);
-}
-
-void Printer::lose(int64_t portNs, uint8_t byte, const std::string &why)
-{
-    ++lost_;
-    notices_.add(portNs, "Byte " + byteName(byte) + " perdido: " + why + ".");
+        spoil(portNs, [&] {
+            return "el pulso de /STROBE duró " + microsecondsText(portNs - strobe_.fellNs) + " µs (hacen falta "
+                 + microsecondsText(kPulseNs) + " µs)";
+        });
 }
 
 void Printer::panelChanged(int64_t portNs, uint8_t panel)
@@ -224,6 +232,15 @@ PinDrive Printer::drives(int64_t nowNs, uint8_t panel) const
     else
         levels |= pin(15); // /ERROR high: no error
     return {kDrivenPins, levels};
+}
+
+// Once its work is done: /ACK falls, and kAckNs later rises as BUSY falls.
+int64_t Printer::nextDriveChange(int64_t afterPortNs) const
+{
+    for (const int64_t at : {workEndNs_, workEndNs_ + kAckNs})
+        if (at > afterPortNs)
+            return at;
+    return INT64_MAX;
 }
 
 bool Printer::busy(int64_t nowNs, uint8_t panel) const

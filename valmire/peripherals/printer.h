@@ -58,6 +58,7 @@ public:
     void pinsChanged(int64_t portNs, uint32_t levels) override;
     PinDrive drives(int64_t nowNs, uint8_t panel) const override;
     int64_t steadyFrom() const override { return workEndNs_ + kAckNs; }
+    int64_t nextDriveChange(int64_t afterPortNs) const override;
     std::string spokenState(int64_t nowNs) const override;
     void panelChanged(int64_t portNs, uint8_t panel) override;
 
@@ -90,9 +91,10 @@ private:
     void dataChanged(int64_t portNs);
     void strobeFell(int64_t portNs, uint8_t byte, bool autoFeed);
     void strobeRose(int64_t portNs);
-    // The byte being judged is lost: a notice says why.
-    void spoil(int64_t portNs, const std::string &why);
-    void lose(int64_t portNs, uint8_t byte, const std::string &why);
+    // The byte being judged is lost: a notice says why (why() composes it,
+    // only when notices are kept).
+    template <class Why> void spoil(int64_t portNs, const Why &why);
+    template <class Why> void lose(int64_t portNs, uint8_t byte, const Why &why);
     void print(uint8_t byte, bool autoFeed) const;
     void feedLine() const;
     void newPage() const;
