@@ -63,6 +63,7 @@ public:
     PinDrive drives(int64_t nowNs, uint8_t panel) const override;
     int64_t steadyFrom() const override;
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
 
     // What the view draws.
     bool displayOn() const { return displayOn_; }

@@ -59,6 +59,7 @@ public:
     PinDrive drives(int64_t nowNs, uint8_t panel) const override;
     int64_t steadyFrom() const override { return workEndNs_ + kAckNs; }
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
     void panelChanged(int64_t portNs, uint8_t panel) override;
 
     // The lines printed (the newest kKeptLines, each with its page), as of nowNs.
