@@ -40,14 +40,14 @@ std::string span(int64_t ns)
     return number(double(ns) / 1e9, 2) + " s";
 }
 
-std::string quotedText(const std::string &text)
+std::string quotedText(const std::string &text, std::size_t most)
 {
     // Printable UTF-8 passes (the LCD's and the printer's letters); control bytes are escaped.
     std::string out;
     std::size_t shown = 0;
     for (unsigned char c : text) {
         const bool startsCharacter = (c & 0xC0) != 0x80;
-        if (startsCharacter && shown >= 80) {
+        if (startsCharacter && shown >= most) {
             out += "…";
             break;
         }

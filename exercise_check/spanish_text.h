@@ -2,6 +2,7 @@
 // no needless zeros ("212 ms", "0,5 µs", "1,25 s").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,7 @@ std::string span(int64_t ns);
 // In a fixed unit.
 std::string milliseconds(int64_t ns);
 std::string microseconds(int64_t ns);
-// Outside text for the report: in «», control characters escaped, cut after 80 bytes.
-std::string quotedText(const std::string &text);
+// Outside text for the report: in «», control characters escaped, cut after `most` characters.
+std::string quotedText(const std::string &text, std::size_t most = 80);
 
 } // namespace check

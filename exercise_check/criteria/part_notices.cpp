@@ -18,7 +18,7 @@ public:
         if (!run.notices.empty()) {
             const valmire::Notice &first = run.notices.front();
             at = first.portNs - run.startNs;
-            measured += std::string(run.noticesGiven == 1 ? "" : "; el primero") + ", a los " + span(at) + ": " + quotedText(first.text);
+            measured += std::string(run.noticesGiven == 1 ? "" : "; el primero") + ", a los " + span(at) + ": " + quotedText(first.text, 200);
         }
         return {false, measured + "; se pedía ninguno", at};
     }

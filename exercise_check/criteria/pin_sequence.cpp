@@ -77,7 +77,8 @@ public:
         }
         if (shortest == INT64_MAX)
             return {true, inOrder + "; " + asked_, -1};
-        return {true, inOrder + ", cada uno de " + span(shortest) + " a " + span(longest) + "; " + asked_, -1};
+        const std::string lengths = span(shortest) == span(longest) ? span(shortest) : span(shortest) + " a " + span(longest);
+        return {true, inOrder + ", cada uno de " + lengths + "; " + asked_, -1};
     }
 
 private:

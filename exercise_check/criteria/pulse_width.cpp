@@ -44,7 +44,7 @@ public:
                                + (level_ ? "alto" : "bajo");
         std::string measured = std::to_string(pulses) + what;
         if (pulses > 0)
-            measured += pulses == 1 ? " de " + span(narrowest) : ", de " + span(narrowest) + " a " + span(widest);
+            measured += pulses == 1 || span(narrowest) == span(widest) ? ", de " + span(narrowest) : ", de " + span(narrowest) + " a " + span(widest);
         measured += "; se pedía" + asked();
         if (count_ >= 0 && pulses != count_)
             return {false, measured, -1};
