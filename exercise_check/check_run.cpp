@@ -189,6 +189,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
             run.finalFacts = part.part().facts(part.portTime(run.endNs));
             run.notices.assign(part.part().notices().kept().begin(), part.part().notices().kept().end());
             run.noticesGiven = part.part().notices().given();
+            run.noticesDropped = part.part().notices().dropped();
             return 0;
         });
     }

@@ -50,6 +50,7 @@ struct RunRecord {
     valmire::PartFacts finalFacts;
     std::vector<valmire::Notice> notices;
     uint64_t noticesGiven = 0;
+    uint64_t noticesDropped = 0; // the oldest, past what the part keeps
     // What the part showed at a moment (real clock), replayed from the samples.
     std::function<valmire::PartFacts(int64_t realNs)> factsAt;
     ProgramOutcome program;

@@ -1,6 +1,7 @@
 #include "table_reader.h"
 
 #include "report.h"
+#include "spanish_text.h"
 
 #include <cmath>
 
@@ -60,8 +61,7 @@ std::optional<double> TableReader::optionalNumber(const std::string &key, double
                                                                      : std::nullopt;
     char range[96];
     std::snprintf(range, sizeof range, "%g and %g", least, most);
-    std::string rangeEs = range;
-    rangeEs.replace(rangeEs.find(" and "), 5, " y ");
+    const std::string rangeEs = check::number(least) + " y " + check::number(most);
     if (!value || !std::isfinite(*value) || *value < least || *value > most)
         wrong(key, "un número entre " + rangeEs, "a number between " + std::string(range));
     return value;

@@ -18,7 +18,7 @@ public:
         if (!run.notices.empty()) {
             const valmire::Notice &first = run.notices.front();
             at = first.portNs - run.startNs;
-            measured += std::string(run.noticesGiven == 1 ? "" : "; el primero") + ", a los " + span(at) + ": " + quotedText(first.text, 200);
+            measured += std::string(run.noticesGiven == 1 ? "" : run.noticesDropped > 0 ? "; el más antiguo guardado" : "; el primero") + ", a los " + span(at) + ": " + quotedText(first.text, 200);
         }
         return {false, measured + "; se pedía ninguno", at};
     }
@@ -29,7 +29,7 @@ public:
 std::unique_ptr<Criterion> makePartNotices(TableReader &table, const CriterionContext &context)
 {
     if (!valmire::isPeripheral(context.plug))
-        fail(table.line(), "El criterio «sin_avisos» de " + table.whereEs() + " necesita una pieza conectada (pieza = digit, digits, lcd, stepper o printer)",
+        fail(table.line(), "En " + table.whereEs() + ", el tipo «sin_avisos» necesita una pieza conectada (pieza = digit, digits, lcd, stepper o printer)",
              "The \"sin_avisos\" criterion in " + table.whereEn() + " needs a part plugged in (pieza = digit, digits, lcd, stepper or printer)");
     return std::make_unique<PartNotices>();
 }

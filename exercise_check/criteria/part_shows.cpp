@@ -79,7 +79,7 @@ private:
 std::unique_ptr<Criterion> makePartShows(TableReader &table, const CriterionContext &context)
 {
     if (!valmire::isPeripheral(context.plug))
-        fail(table.line(), "El criterio «pieza» de " + table.whereEs() + " necesita una pieza conectada (pieza = digit, digits, lcd, stepper o printer)",
+        fail(table.line(), "En " + table.whereEs() + ", el tipo «pieza» necesita una pieza conectada (pieza = digit, digits, lcd, stepper o printer)",
              "The \"pieza\" criterion in " + table.whereEn() + " needs a part plugged in (pieza = digit, digits, lcd, stepper or printer)");
     const std::string fact = table.text("dato");
     const valmire::PartFacts names = valmire::makePeripheral(context.plug)->facts(0);

@@ -25,7 +25,7 @@ public:
         const std::string asked = "se pedía " + pins_.name() + " = " + pins_.valueText(value_) + " en " + span(latencyNs_) + " como mucho";
         const std::string which = "el cambio " + std::to_string(change_ + 1);
         if (change_ >= run.switchChangeNs.size())
-            return {false, "La ejecución acabó antes d" + which.substr(1) + " de los interruptores; " + asked, -1};
+            return {false, "La ejecución acabó antes de" + which.substr(1) + " de los interruptores; " + asked, -1};
         const int64_t changedNs = run.switchChangeNs[change_];
         uint32_t levels = run.startLevels;
         std::size_t i = 0;
@@ -44,7 +44,7 @@ public:
                     at};
         const int64_t latency = answeredNs - changedNs;
         return {latency <= latencyNs_,
-                pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después d" + which.substr(1) + "; " + asked,
+                pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después de" + which.substr(1) + "; " + asked,
                 latency <= latencyNs_ ? -1 : at};
     }
 
@@ -60,7 +60,7 @@ private:
 std::unique_ptr<Criterion> makeSwitchAnswer(TableReader &table, const CriterionContext &context)
 {
     if (context.switchChanges == 0)
-        fail(table.line(), "El criterio «respuesta» de " + table.whereEs() + " necesita cambios de los interruptores ([[cambios]])",
+        fail(table.line(), "En " + table.whereEs() + ", el tipo «respuesta» necesita cambios de los interruptores ([[cambios]])",
              "The \"respuesta\" criterion in " + table.whereEn() + " needs switch changes ([[cambios]])");
     const auto change = table.optionalInteger("cambio", 1, int64_t(context.switchChanges));
     if (!change)
