@@ -36,6 +36,12 @@ def py(name, *args):
     return [sys.executable, os.path.join(py_examples, name + ".py"), *args]
 
 
+# The checks' runtime folders go here: a checker killed (kill-board) cannot remove its own.
+scratch = tempfile.TemporaryDirectory()
+os.chmod(scratch.name, 0o1777)  # also for the fork bomb's checker, run as nobody
+os.environ["TMPDIR"] = scratch.name
+
+
 def run_check(exercise, program, options=(), user=None):
     command = [check, *options, exercise, "--", *program]
     if user is not None:
@@ -63,7 +69,7 @@ CASES = [
     ("luz_corrida", [lab_fixture, "running-light", "100"], 0, ["mostró los 16 valores en orden", "SUPERADO"]),
     ("luz_corrida", [lab_fixture, "running-back", "100"], 1,  # the wrong order
      [r"1 de 16 valores en orden; pasó de 0x01 a 0x80 y se esperaba 0x02", "NO SUPERADO"]),
-    ("copiar_interruptores", c("copy_switches"), 0, [r"Bien  3\. D0-D4 = 0x0E [\d,]+ ms después del cambio 3", "SUPERADO"]),
+    ("copiar_interruptores", c("copy_switches"), 0, [r"Bien  3\. D0-D4 = 0x0E [\d,]+ (ms|µs) después del cambio 3", "SUPERADO"]),
     ("copiar_interruptores", py("copy_switches"), 0, ["SUPERADO"]),
     ("copiar_interruptores", [lab_fixture, "running-light", "100"], 1, [r"MAL   1\. D0-D4 no llegó a 0x15 tras el cambio 1"]),
     ("digito_0_a_9", c("count_digit"), 0, ["mostró los 10 valores en orden", r"digits al final: «9»", "SUPERADO"]),
