@@ -113,9 +113,13 @@ class DigitsOnBoard(unittest.TestCase):
              r"Muestra .*; imagen fantasma en los dígitos 1, 2, 3 y 4: se encienden a la vez que otro$",
              [GHOST]),
             (fixture("enable first, fastest"), r"Apagado$", [GHOST]),
-            (fixture("enable first, no pause between"), r"Muestra 1234" + dim, []),
+            # Wrong order, but the two writes a microsecond apart on the port's
+            # clock: no ghost the eye sees, unless the machine holds the
+            # program back between them, when the ghost is real and said (the
+            # model's table pins the microsecond case down exactly).
+            (fixture("enable first, no pause between"), r"Muestra 1234" + dim, [GHOST], "at most"),
         ]
-        for command, shown, notices in cases:
+        for command, shown, notices, *how in cases:
             with self.subTest(program=" ".join(os.path.basename(part) for part in command[-3:])):
                 with ShowingBoard("digits") as board:
                     program = subprocess.Popen(command, env=board.env, stdout=subprocess.PIPE,
@@ -137,6 +141,11 @@ class DigitsOnBoard(unittest.TestCase):
                 self.assertEqual(program.returncode, 0, out + err)
                 self.assertEqual(board.status, 0, board.stderr)
                 self.assertRegex(board.shown, "^" + shown)
+                if how:  # these notices or fewer, none other
+                    self.assertLessEqual(len(board.notices), len(notices), board.notices)
+                    for given in board.notices:
+                        self.assertTrue(any(re.fullmatch(notice, given) for notice in notices), board.notices)
+                    continue
                 self.assertEqual(len(board.notices), len(notices), board.notices)
                 for notice in notices:
                     self.assertTrue(any(re.fullmatch(notice, given) for given in board.notices), board.notices)
