@@ -5,6 +5,9 @@
 #include "board_address.h"
 #include "board_region.h"
 
+#include <QTemporaryDir>
+#include <QtGlobal>
+
 #include <string>
 
 #include <unistd.h>
@@ -21,6 +24,16 @@ inline int boardMemory(uint16_t base, int waitMs = 2000)
     const int fd = valmire::receiveDescriptor(call, waitMs, pending, why);
     ::close(call);
     return fd;
+}
+
+// The simulated port, its board looked for in runtime only: no board the
+// developer runs is ever reached, and no setting of theirs counts.
+inline void useSimulatedPortIn(const QTemporaryDir &runtime)
+{
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("VALMIRE_PORT", "sim");
+    qunsetenv("VALMIRE_SIM_BASE");
+    qunsetenv("VALMIRE_SIM_PLUG");
 }
 
 inline bool boardAnswers(uint16_t base)

@@ -45,10 +45,7 @@ private:
 
 void MotorAndPrinterViewsTest::initTestCase()
 {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    qputenv("VALMIRE_PORT", "sim");
-    qunsetenv("VALMIRE_SIM_BASE");
-    qunsetenv("VALMIRE_SIM_PLUG");
+    useSimulatedPortIn(runtime_);
     board_ = std::make_unique<frmLabBoard>();
     board_->show();
     QVERIFY(boardAnswers(0x378));
