@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <limits>
 #include <memory>
 #include <random>
 #include <thread>
@@ -59,6 +60,10 @@ private slots:
     void aWriterStoppedHalfWayIsCountedLost();
     void aRecordScribbledOnIsCountedLost_data();
     void aRecordScribbledOnIsCountedLost();
+    void aRecordAtATimeNoClockGaveIsCountedLost_data();
+    void aRecordAtATimeNoClockGaveIsCountedLost();
+    void aHeadMovedWhereNoWriterCouldTakeItIsUncounted_data();
+    void aHeadMovedWhereNoWriterCouldTakeItIsUncounted();
     void scribblingCannotCrashOrHangTheReader();
     void regionsAllocateWhatTheirUseTouches_data();
     void regionsAllocateWhatTheirUseTouches();
@@ -176,6 +181,57 @@ void TestCaptureRing::aRecordScribbledOnIsCountedLost()
     QCOMPARE(sink.records.size(), std::size_t(2));
     QCOMPARE(sink.records[1], std::make_pair(int64_t(30), uint32_t(3)));
     QCOMPARE(sink.lostRecords, uint64_t(1));
+}
+
+// Whole records, checksum and all, as another process can write them: a
+// time before the clock began or far after the drain reaches no sink.
+void TestCaptureRing::aRecordAtATimeNoClockGaveIsCountedLost_data()
+{
+    QTest::addColumn<int64_t>("timeNs");
+    QTest::newRow("before the clock began") << int64_t(-5);
+    QTest::newRow("the clock's far end") << std::numeric_limits<int64_t>::min();
+    QTest::newRow("far after the drain") << kNow + 2 * CaptureReader::kLatestAfterNowNs;
+    QTest::newRow("the other far end") << std::numeric_limits<int64_t>::max();
+}
+
+void TestCaptureRing::aRecordAtATimeNoClockGaveIsCountedLost()
+{
+    QFETCH(int64_t, timeNs);
+    SharedRing shared;
+    CaptureReader reader(*shared.ring);
+    Collected sink;
+    captureRecord(*shared.ring, 10, 1);
+    captureRecord(*shared.ring, timeNs, 2);
+    captureRecord(*shared.ring, kNow + 5, 3); // a writer timing itself just after the drain did
+    reader.drain(sink, kNow);
+    QCOMPARE(sink.records.size(), std::size_t(2));
+    QCOMPARE(sink.records[1], std::make_pair(kNow + 5, uint32_t(3)));
+    QCOMPARE(sink.lostRecords, uint64_t(1));
+}
+
+// Moved back, or ahead by more than hours of writes: a count from it would
+// be a number that says nothing.
+void TestCaptureRing::aHeadMovedWhereNoWriterCouldTakeItIsUncounted_data()
+{
+    QTest::addColumn<uint64_t>("moveBy");
+    QTest::newRow("back") << ~uint64_t{0} - 3;
+    QTest::newRow("far ahead") << (uint64_t{1} << 61);
+    QTest::newRow("ahead of hours of writes") << CaptureReader::kMostWritesBetweenDrains + 1;
+}
+
+void TestCaptureRing::aHeadMovedWhereNoWriterCouldTakeItIsUncounted()
+{
+    QFETCH(uint64_t, moveBy);
+    SharedRing shared;
+    CaptureReader reader(*shared.ring);
+    Collected sink;
+    captureRecord(*shared.ring, 10, 1);
+    shared.ring->head.fetch_add(moveBy);
+    captureRecord(*shared.ring, 20, 2);
+    reader.drain(sink, kNow);
+    QCOMPARE(sink.uncounted, 1);
+    QCOMPARE(sink.lostRecords, uint64_t(0));
+    QCOMPARE(sink.records.size(), std::size_t(2)); // both still whole
 }
 
 void TestCaptureRing::scribblingCannotCrashOrHangTheReader()

@@ -117,6 +117,7 @@ private slots:
     void lost_data();
     void lost();
     void paperOut();
+    void initResets();
     void page_data();
     void page();
     void keepsBoundedText();
@@ -240,6 +241,29 @@ void TestPrinter::paperOut()
     QCOMPARE(high(printer, at), QStringLiteral("/ACK SELECT /ERROR"));
     QCOMPARE(QString::fromStdString(printer.spokenState(at)),
              QStringLiteral("Última línea: «Hola!»; página 1; lista (BUSY bajo); 1 byte perdido"));
+}
+
+void TestPrinter::initResets()
+{
+    Printer printer = plugged();
+    int64_t at = print(printer, 10'000, "Hola");
+    // "X" strobed, and /INIT low before its hold is over: never taken.
+    at = send(printer, at, 'X');
+    printer.pinsChanged(at + 200, levels('X', false, kIdle & ~pin(16)));
+    QCOMPARE(QString::fromStdString(printer.notices().newest().text),
+             QStringLiteral("Byte 0x58 («X») perdido: /INIT bajó y reinició la impresora antes de tomarlo."));
+    QCOMPARE(high(printer, at + 1'000), QStringLiteral("BUSY /ACK SELECT /ERROR"));
+    QCOMPARE(QString::fromStdString(printer.spokenState(at + 1'000)),
+             QStringLiteral("Última línea: «Hola»; página 1; reiniciándose (/INIT bajo, BUSY alto); 1 byte perdido"));
+    at = send(printer, at + 10'000, 'Y', kIdle & ~pin(16));
+    QCOMPARE(QString::fromStdString(printer.notices().newest().text),
+             QStringLiteral("Byte 0x59 («Y») perdido: la impresora se está reiniciando (/INIT bajo)."));
+    // /INIT high again: ready at once, the head back in column 1.
+    printer.pinsChanged(at + 60'000, levels('Y', false));
+    QCOMPARE(high(printer, at + 60'000), QStringLiteral("/ACK SELECT /ERROR"));
+    at = print(printer, at + 61'000, "Z");
+    QCOMPARE(shown(printer, at), QStringLiteral("1|Zola"));
+    QCOMPARE(printer.lost(), uint64_t(2));
 }
 
 void TestPrinter::page_data()

@@ -5,7 +5,6 @@ library shares with the board while a program reads the part's answers (the
 board and the program must neither crash nor hang).
 
     test_parts_under_attack.py LIBRARY_FOLDER PROBE BOARD SCRIBBLER"""
-import os
 import subprocess
 import sys
 import time
@@ -60,12 +59,9 @@ for plug in PLUGS:
           f"{growth} kB)", growth < 4 * 1024, str(sizes))
 
     # Random bytes in the ring, the plug and the part's switches while a
-    # program reads the part's answers through the library. Not yet under
-    # the sanitizers: there the board has twice ended without its last
-    # words after the noise, a fault still to be found.
-    if "asan" in os.environ.get("LD_PRELOAD", ""):
-        print(f"skipped under the sanitizers: {plug}: the noise")
-        continue
+    # program reads the part's answers through the library. Scribbled
+    # times once reached the parts, whose sums overflowed (the sanitizers
+    # stopped the board there).
     with TracedBoard(BOARD, ["--plug", plug], waves=False) as board:
         reader = subprocess.Popen([PROBE, LIBRARY, "w", "0x37A=0x24", "poll"], env=board.env, stdin=subprocess.PIPE,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

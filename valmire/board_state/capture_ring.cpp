@@ -21,6 +21,14 @@ bool CaptureReader::beingWritten(uint64_t ticket) const
 
 void CaptureReader::deliver(CaptureSink &sink, int64_t timeNs, uint32_t levels, int64_t nowNs)
 {
+    // The monotonic clock is never negative, and a record is read after it
+    // was timed: give or take a writer timing itself just after the reader
+    // did, a time outside that is a scribble, and no sink has to reckon with
+    // times from either end of the clock.
+    if (timeNs < 0 || timeNs > nowNs + kLatestAfterNowNs) {
+        sink.lost(1);
+        return;
+    }
     sink.record(timeNs, levels);
     if (timeNs <= nowNs) // a stamp from the future (a scribble) says nothing of what is new
         lastDeliveredNs_ = std::max(lastDeliveredNs_, timeNs);
@@ -30,8 +38,9 @@ uint64_t CaptureReader::drain(CaptureSink &sink, int64_t nowNs)
 {
     constexpr uint64_t kSlots = CaptureRingLayout::kSlots;
     const uint64_t head = ring_.head.load(std::memory_order_acquire);
-    if (head - next_ > uint64_t{1} << 62) {
-        // The head went back: someone wrote over it. What lay between cannot
+    if (head - next_ > kMostWritesBetweenDrains) {
+        // The head went back, or further ahead than writers could have taken
+        // it: someone wrote over it. What lay between cannot
         // be counted; say so. Records still whole are saved: those written
         // before that this reader had not come to yet, found on from where it
         // stands, and those written since, found back from the head; each

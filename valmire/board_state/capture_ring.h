@@ -80,7 +80,8 @@ public:
     // on, or never finished by a writer that stopped half-way.
     virtual void lost(uint64_t records) = 0;
     // An unknown number of records lost here: the ring's head was moved
-    // back by another process, so what lay between cannot be counted.
+    // by another process where no writer could have taken it, so what lay
+    // between cannot be counted.
     virtual void lostUncounted() = 0;
 
 protected:
@@ -92,6 +93,11 @@ class CaptureReader {
 public:
     // A slot a writer took but has not finished after this long is counted lost.
     static constexpr int64_t kStalledAfterNs = 250'000'000;
+    // A record timed this long after the drain's own time is a scribble.
+    static constexpr int64_t kLatestAfterNowNs = 1'000'000'000;
+    // More records than this between two drains (hours of the fastest
+    // writes) mean the head was written over.
+    static constexpr uint64_t kMostWritesBetweenDrains = uint64_t{1} << 40;
 
     // Starts at the ring's present head: what was written before is not ours.
     explicit CaptureReader(const CaptureRingLayout &ring)

@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kStrobePin = 1u << 0;            // pin 1
 constexpr uint32_t kDataPins = 0xFFu << 1;          // pins 2-9
 constexpr uint32_t kAutoFeedPin = 1u << 13;         // pin 14
+constexpr uint32_t kInitPin = 1u << 15;             // pin 16
 constexpr uint32_t pin(int number) { return 1u << (number - 1); }
 constexpr uint32_t kDrivenPins = pin(10) | pin(11) | pin(12) | pin(13) | pin(15);
 
@@ -79,11 +80,17 @@ void Printer::pinsChanged(int64_t portNs, uint32_t levels)
     if (!started_) {
         started_ = true;
         levels_ = levels;
+        resetting_ = !(levels & kInitPin);
         return;
     }
     settle(portNs);
     const uint32_t changed = levels ^ levels_;
     levels_ = levels;
+    if (changed & kInitPin) {
+        if (!(levels & kInitPin))
+            initFell(portNs);
+        resetting_ = !(levels & kInitPin);
+    }
     if (changed & kDataPins)
         dataChanged(portNs);
     if ((changed & kStrobePin) && !(levels & kStrobePin))
@@ -104,8 +111,20 @@ void Printer::dataChanged(int64_t portNs)
     dataSinceNs_ = portNs;
 }
 
+void Printer::initFell(int64_t portNs)
+{
+    if (strobe_.active)
+        spoil(portNs, [] { return "/INIT bajó y reinició la impresora antes de tomarlo"; });
+    workEndNs_ = std::min(workEndNs_, portNs - kAckNs); // ready once /INIT rises, with no /ACK
+    column_ = 0;
+}
+
 void Printer::strobeFell(int64_t portNs, uint8_t byte, bool autoFeed)
 {
+    if (resetting_) {
+        lose(portNs, byte, [] { return "la impresora se está reiniciando (/INIT bajo)"; });
+        return;
+    }
     if (paperOut_) {
         lose(portNs, byte, [] { return "la impresora no tiene papel (PE alto)"; });
         return;
@@ -245,7 +264,7 @@ int64_t Printer::nextDriveChange(int64_t afterPortNs) const
 
 bool Printer::busy(int64_t nowNs, uint8_t panel) const
 {
-    return (panel & kPaperOut) || nowNs < workEndNs_ + kAckNs;
+    return resetting_ || (panel & kPaperOut) || nowNs < workEndNs_ + kAckNs;
 }
 
 const std::deque<Printer::Line> &Printer::lines(int64_t nowNs) const
@@ -281,7 +300,9 @@ std::string Printer::spokenState(int64_t nowNs) const
         spoken = "Última línea: «" + text + "»";
     }
     spoken += "; página " + std::to_string(page_) + "; ";
-    if (paperOut_)
+    if (resetting_)
+        spoken += "reiniciándose (/INIT bajo, BUSY alto)";
+    else if (paperOut_)
         spoken += "sin papel (PE y BUSY altos, /ERROR bajo)";
     else if (nowNs >= workEndNs_ && nowNs < workEndNs_ + kAckNs)
         spoken += "acusa recibo (/ACK bajo)";

@@ -17,6 +17,12 @@
 // board's paper-out switch, panel bit 0) it raises PE (pin 12) and BUSY and
 // lowers /ERROR (pin 15) until paper is back.
 //
+// /INIT (pin 16) low resets the printer: the byte being judged is lost,
+// the work under way is dropped (no /ACK for it) and the head goes back to
+// column 1; what is on the paper stays. While /INIT is low BUSY is high and
+// every byte strobed is lost. A program that writes 0 to the control
+// register holds the printer in reset.
+//
 // The page: 80 columns, 66 lines (11 inches at 6 lines per inch). CR
 // takes the head back to column 1, LF feeds a line (the head stays where
 // it was, so LF without CR prints a staircase), FF ejects the page, TAB goes
@@ -91,6 +97,7 @@ private:
     void dataChanged(int64_t portNs);
     void strobeFell(int64_t portNs, uint8_t byte, bool autoFeed);
     void strobeRose(int64_t portNs);
+    void initFell(int64_t portNs);
     // The byte being judged is lost: a notice says why (why() composes it,
     // only when notices are kept).
     template <class Why> void spoil(int64_t portNs, const Why &why);
@@ -105,6 +112,7 @@ private:
     int64_t dataSinceNs_ = INT64_MIN / 2; // steady since plugged in
     int64_t workEndNs_ = INT64_MIN / 2;   // /ACK falls then; BUSY falls kAckNs later
     bool paperOut_ = false;
+    bool resetting_ = false; // /INIT low
     uint64_t lost_ = 0;
 
     // Settled lazily, as time passes: what a read at nowNs sees is what the
