@@ -65,9 +65,15 @@ void StepperMotorView::paintEvent(QPaintEvent *)
     const QColor text = palette().color(QPalette::WindowText);
     const int line = fontMetrics().height();
 
-    // The motor seen from its shaft's end: 0 degrees up, clockwise.
-    const int diameter = std::min(width() / 2 - 8, height() - 2 * line - 8);
-    const QRectF body(4, 4, diameter, diameter);
+    // The motor seen from its shaft's end: 0 degrees up, clockwise. Beside
+    // the lamps and counts, or above them where the room is tall and narrow
+    // (the board's own column), whichever draws it larger.
+    const int lampsAndCounts = 4 * (line + 2) + line / 2 + 3 * line;
+    const int beside = std::min(width() / 2 - 8, height() - 3 * line - 8);
+    const int above = std::min(width() - 8, height() - 3 * line - 12 - lampsAndCounts);
+    const bool stacked = above > beside;
+    const int diameter = std::max(16, stacked ? above : beside);
+    const QRectF body(stacked ? (width() - diameter) / 2.0 : 4.0, 4, diameter, diameter);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(kBody);
     painter.drawEllipse(body);
@@ -91,10 +97,11 @@ void StepperMotorView::paintEvent(QPaintEvent *)
                      QStringLiteral("%1°").arg(QLocale(QLocale::Spanish).toString(angle_, 'f', 1)));
 
     // The driver board's inputs, lit as their coils are energised.
-    const int left = static_cast<int>(body.right()) + 12;
+    const int left = stacked ? 4 : static_cast<int>(body.right()) + 12;
+    const int firstTop = stacked ? static_cast<int>(body.bottom()) + line + 8 : 4;
     const int lamp = line - 2;
     for (int coil = 0; coil < 4; ++coil) {
-        const int top = 4 + coil * (line + 2);
+        const int top = firstTop + coil * (line + 2);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(coils_ & (1u << coil) ? kCoilOn : kCoilOff);
         painter.drawEllipse(QRect(left, top + 1, lamp, lamp));
@@ -102,7 +109,7 @@ void StepperMotorView::paintEvent(QPaintEvent *)
         painter.drawText(QRect(left + lamp + 6, top, width() - left - lamp - 6, line), Qt::AlignVCenter,
                          QStringLiteral("IN%1 (D%2, pin %3)").arg(coil + 1).arg(coil).arg(coil + 2));
     }
-    int top = 4 + 4 * (line + 2) + line / 2;
+    int top = firstTop + 4 * (line + 2) + line / 2;
     painter.drawText(QRect(left, top, width() - left, line), Qt::AlignVCenter,
                      QStringLiteral("Derecha: %1 pasos").arg(clockwise_));
     top += line;
