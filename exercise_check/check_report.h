@@ -1,0 +1,40 @@
+// The report of a check: how the program ran and each criterion passed or
+// failed with what was measured against what was asked, in Spanish for the
+// student, or as JSON for a teacher's scripts.
+#pragma once
+
+#include "criterion.h"
+#include "exercise.h"
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+namespace check {
+
+struct CriterionOutcome {
+    int number;
+    std::string kind;
+    int line;
+    std::string message;
+    Verdict verdict;
+};
+
+struct CheckReport {
+    std::string title;
+    std::string exercisePath;
+    std::vector<std::string> program;
+    Verdict execution;
+    std::vector<CriterionOutcome> criteria;
+    std::string partShows; // what the part showed at the end, as a listener hears it
+    bool passed = false;
+    int passedCount = 0;
+};
+
+CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, const std::vector<std::string> &program,
+                     const RunRecord &run);
+std::string reportText(const CheckReport &report);
+QByteArray reportJson(const CheckReport &report);
+
+} // namespace check
