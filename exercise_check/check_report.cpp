@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace check {
 
 namespace {
@@ -30,6 +32,7 @@ CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, 
     report.title = exercise.title;
     report.exercisePath = exercisePath;
     report.program = program;
+    report.startNs = run.startNs;
     report.execution = judgeExecution(exercise, run);
     report.passed = report.execution.passed;
     for (std::size_t i = 0; i < exercise.criteria.size(); ++i) {
@@ -76,15 +79,51 @@ QByteArray reportJson(const CheckReport &report)
                          {"medido", text(outcome.verdict.measured)}, {"mensaje", text(outcome.message)}};
         if (outcome.verdict.atNs >= 0)
             item["en_ms"] = double(outcome.verdict.atNs) / 1e6;
+        if (outcome.verdict.untilNs >= 0)
+            item["hasta_ms"] = double(outcome.verdict.untilNs) / 1e6;
         criteria.append(item);
     }
     const QJsonObject root{{"ejercicio", text(report.title)},
                            {"archivo", text(report.exercisePath)},
                            {"programa", program},
                            {"superado", report.passed},
+                           {"inicio_ns", QString::number(report.startNs)},
                            {"ejecucion", QJsonObject{{"superado", report.execution.passed}, {"medido", text(report.execution.measured)}}},
                            {"criterios", criteria}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::optional<CheckReport> reportFromJson(const QByteArray &json, std::string &whyNot)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isObject()) {
+        whyNot = error.error != QJsonParseError::NoError ? error.errorString().toStdString() : "not a JSON object";
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    if (!root["ejercicio"].isString() || !root["superado"].isBool() || !root["criterios"].isArray() || !root["ejecucion"].isObject()) {
+        whyNot = root["error"].isString() ? "the exercise has a mistake: " + root["error"].toString().toStdString() : "not a check's report";
+        return std::nullopt;
+    }
+    auto ms = [](const QJsonValue &value) { return value.isDouble() ? int64_t(std::llround(value.toDouble() * 1e6)) : int64_t{-1}; };
+    CheckReport report;
+    report.title = root["ejercicio"].toString().toStdString();
+    report.exercisePath = root["archivo"].toString().toStdString();
+    for (const QJsonValue &arg : root["programa"].toArray())
+        report.program.push_back(arg.toString().toStdString());
+    report.passed = root["superado"].toBool();
+    report.startNs = root["inicio_ns"].toString().toLongLong();
+    const QJsonObject execution = root["ejecucion"].toObject();
+    report.execution = {execution["superado"].toBool(), execution["medido"].toString().toStdString(), -1};
+    for (const QJsonValue &value : root["criterios"].toArray()) {
+        const QJsonObject item = value.toObject();
+        Verdict verdict{item["superado"].toBool(), item["medido"].toString().toStdString(), ms(item["en_ms"]), ms(item["hasta_ms"])};
+        report.criteria.push_back({item["numero"].toInt(), item["tipo"].toString().toStdString(), item["linea"].toInt(),
+                                   item["mensaje"].toString().toStdString(), verdict});
+        report.passedCount += verdict.passed ? 1 : 0;
+    }
+    return report;
 }
 
 } // namespace check

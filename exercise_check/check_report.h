@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,15 @@ struct CheckReport {
     std::string partShows; // what the part showed at the end, as a listener hears it
     bool passed = false;
     int passedCount = 0;
+    int64_t startNs = 0; // the program's start on the monotonic clock, which the saved trace's times are on too
 };
 
 CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, const std::vector<std::string> &program,
                      const RunRecord &run);
 std::string reportText(const CheckReport &report);
 QByteArray reportJson(const CheckReport &report);
+// The report again from its JSON (as another process gave it), for the same
+// text; nothing when it is not a report (the reason, in English, in whyNot).
+std::optional<CheckReport> reportFromJson(const QByteArray &json, std::string &whyNot);
 
 } // namespace check

@@ -19,6 +19,9 @@ struct Verdict {
     std::string measured;
     // Where it failed, from the program's start (ns); -1 for nowhere in particular.
     int64_t atNs = -1;
+    // Where the stretch that failed ends (a value held too long, a late
+    // answer), from the program's start; -1 when it failed at atNs alone.
+    int64_t untilNs = -1;
 };
 
 class Criterion {

@@ -56,10 +56,10 @@ public:
             if (at >= held.size())
                 return {false, name + ": " + got + "; tras " + pins_.valueText(values_[bestLength - 1])
                                    + " no cambió más y se esperaba " + pins_.valueText(values_[bestLength]),
-                        held.back().fromNs - run.startNs};
+                        held.back().fromNs - run.startNs, held.back().toNs - run.startNs};
             return {false, name + ": " + got + "; pasó de " + pins_.valueText(values_[bestLength - 1]) + " a "
                                + pins_.valueText(held[at].value) + " y se esperaba " + pins_.valueText(values_[bestLength]),
-                    held[at].fromNs - run.startNs};
+                    held[at].fromNs - run.startNs, held[at].toNs - run.startNs};
         }
         std::string inOrder = name + " mostró los " + std::to_string(values_.size()) + " valores en orden";
         if (holdNs_ <= 0)
@@ -73,7 +73,7 @@ public:
             longest = std::max(longest, value.length());
             if (std::fabs(double(value.length() - holdNs_)) > tolerance_ * double(holdNs_))
                 return {false, name + " = " + pins_.valueText(value.value) + " durante " + span(value.length()) + "; " + asked_,
-                        value.fromNs - run.startNs};
+                        value.fromNs - run.startNs, value.toNs - run.startNs};
         }
         if (shortest == INT64_MAX)
             return {true, inOrder + "; " + asked_, -1};

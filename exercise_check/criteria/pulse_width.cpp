@@ -51,7 +51,8 @@ public:
         if (pulses == 0 && count_ != 0)
             return {false, measured, -1};
         if (badPulse)
-            return {false, "Un pulso de " + span(badPulse->length()) + ": " + measured, badPulse->fromNs - run.startNs};
+            return {false, "Un pulso de " + span(badPulse->length()) + ": " + measured, badPulse->fromNs - run.startNs,
+                    badPulse->toNs - run.startNs};
         return {true, measured, -1};
     }
 

@@ -33,7 +33,9 @@ public:
         const std::vector<HeldValue> data = heldValues(run, data_);
         int64_t worstSetup = INT64_MAX, worstHold = INT64_MAX;
         std::size_t worstSetupPulse = 0, worstHoldPulse = 0, count = 0;
-        int64_t worstSetupAt = -1, worstHoldAt = -1;
+        // Each worst case's stretch: from the data's change to the pulse's
+        // start (setup), between the pulse's end and the data's next change (hold).
+        int64_t worstSetupAt = -1, worstSetupUntil = -1, worstHoldAt = -1, worstHoldUntil = -1;
         std::size_t d = 0;
         for (const HeldValue &pulse : pulses) {
             if (pulse.value != level_ || pulse.fromStart || pulse.toEnd)
@@ -48,12 +50,14 @@ public:
             if (!data[d].fromStart && setup < worstSetup) {
                 worstSetup = setup;
                 worstSetupPulse = count;
-                worstSetupAt = pulse.fromNs - run.startNs;
+                worstSetupAt = data[d].fromNs - run.startNs;
+                worstSetupUntil = pulse.fromNs - run.startNs;
             }
             if (!data[d].toEnd && hold < worstHold) {
                 worstHold = hold;
                 worstHoldPulse = count;
-                worstHoldAt = pulse.toNs - run.startNs;
+                worstHoldAt = std::min(pulse.toNs, data[d].toNs) - run.startNs;
+                worstHoldUntil = std::max(pulse.toNs, data[d].toNs) - run.startNs;
             }
         }
         const std::string pulseName = "pulsos de " + signal_.name();
@@ -61,13 +65,14 @@ public:
             return {false, "No hubo " + pulseName + "; " + asked(), -1};
         std::string measured;
         bool passed = true;
-        int64_t at = -1;
+        int64_t at = -1, until = -1;
         if (setupNs_ > 0) {
             measured += worstSetup == INT64_MAX ? std::string("preparación sin cambios del dato")
                                                 : "preparación mínima " + span(worstSetup) + " (pulso " + std::to_string(worstSetupPulse) + ")";
             if (worstSetup < setupNs_) {
                 passed = false;
                 at = worstSetupAt;
+                until = worstSetupUntil;
             }
         }
         if (holdNs_ > 0) {
@@ -81,9 +86,10 @@ public:
             if (worstHold < holdNs_ && passed) {
                 passed = false;
                 at = worstHoldAt;
+                until = worstHoldUntil;
             }
         }
-        return {passed, std::to_string(count) + " " + pulseName + ": " + measured + "; " + asked(), at};
+        return {passed, std::to_string(count) + " " + pulseName + ": " + measured + "; " + asked(), at, until};
     }
 
 private:

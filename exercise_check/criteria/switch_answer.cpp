@@ -41,11 +41,11 @@ public:
         if (answeredNs < 0)
             return {false, pins_.name() + " no llegó a " + pins_.valueText(value_) + " tras " + which + " (a los " + span(at)
                                + "); quedó en " + pins_.valueText(pins_.valueOf(levels)) + "; " + asked,
-                    at};
+                    at, run.endNs - run.startNs};
         const int64_t latency = answeredNs - changedNs;
         return {latency <= latencyNs_,
                 pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después de" + which.substr(1) + "; " + asked,
-                latency <= latencyNs_ ? -1 : at};
+                latency <= latencyNs_ ? -1 : at, latency <= latencyNs_ ? -1 : answeredNs - run.startNs};
     }
 
 private:
