@@ -125,26 +125,27 @@ std::optional<ReadTrace> readVcd(std::istream &in, std::string &whyNot, std::siz
     };
     while (words.next(word)) {
         if (word.front() == '$') {
-            if (word == "$enddefinitions") {
+            const std::string keyword = word;
+            if (keyword == "$enddefinitions") {
                 definitions = false;
                 if (!untilEnd())
                     break;
-            } else if (word == "$dumpvars" || word == "$dumpall" || word == "$dumpon" || word == "$dumpoff" || word == "$end") {
+            } else if (keyword == "$dumpvars" || keyword == "$dumpall" || keyword == "$dumpon" || keyword == "$dumpoff" || keyword == "$end") {
                 // The values that follow are changes like any other.
             } else if (!untilEnd()) {
                 break;
-            } else if (word == "$timescale") {
+            } else if (keyword == "$timescale") {
                 const auto step = timescale(section);
                 if (!step) {
                     whyNot = "a timescale this program does not read";
                     return std::nullopt;
                 }
                 tickNs = *step;
-            } else if (word == "$comment" && definitions && !read.originNs) {
+            } else if (keyword == "$comment" && definitions && !read.originNs) {
                 read.originNs = monotonicOrigin(section);
                 if (read.originNs && *read.originNs < 0)
                     read.originNs.reset();
-            } else if (word == "$var" && section.size() >= 4 && section[1] == "1") {
+            } else if (keyword == "$var" && section.size() >= 4 && section[1] == "1") {
                 for (const TraceSignal &signal : kTraceSignals)
                     if (section[3] == signal.vcdName)
                         pinOfCode[section[2]] = valmire::pinBit(signal.pin);

@@ -87,8 +87,8 @@ void ExerciseViewTest::opensFromTheBoardByKeyboard()
     board_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(board_.get()));
     QTest::keyClick(board_.get(), Qt::Key_E, Qt::AltModifier);
-    view_ = board_->findChild<frmExercises *>();
-    QVERIFY(view_);
+    // A button's Alt key clicks it as it is drawn pressed: a moment later.
+    QTRY_VERIFY((view_ = board_->findChild<frmExercises *>()));
     QVERIFY(QTest::qWaitForWindowExposed(view_));
 
     // The ready exercises, from the source's folder in a build tree.
@@ -165,8 +165,10 @@ void ExerciseViewTest::reportVerdictAndCursors()
     qsizetype from = 0;
     for (const QString &line : lines) {
         const QRegularExpression pattern(line);
-        const qsizetype at = report.indexOf(pattern, from);
-        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no line /%1/ after line %2 in:\n%3").arg(line).arg(from).arg(report.join('\n'))));
+        qsizetype at = from;
+        while (at < report.size() && !pattern.match(report[at]).hasMatch())
+            ++at;
+        QVERIFY2(at < report.size(), qPrintable(QStringLiteral("no line /%1/ after line %2 in:\n%3").arg(line).arg(from).arg(report.join('\n'))));
         from = at + 1;
     }
 
