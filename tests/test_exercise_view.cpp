@@ -4,7 +4,8 @@
 // and the verdict heard, and the board's analyser showing the run with its
 // cursors on the stretch that failed. A program that hangs is stopped at the
 // exercise's limit while the window goes on answering; a teacher's file with
-// a mistake says where.
+// a mistake says where. With LPTLAB_SHOTS set, the exercises window, the
+// analyser and the board are saved there after the failing run.
 #include "board_answers.h"
 #include "check_report.h"
 #include "exercise.h"
@@ -187,6 +188,11 @@ void ExerciseViewTest::reportVerdictAndCursors()
         return;
     }
     QVERIFY(a && b);
+    if (const QString folder = qEnvironmentVariable("LPTLAB_SHOTS"); !folder.isEmpty()) {
+        QVERIFY(view_->grab().save(folder + QStringLiteral("/exercises_window.png")));
+        QVERIFY(analyser->grab().save(folder + QStringLiteral("/exercises_analyser.png")));
+        QVERIFY(board_->grab().save(folder + QStringLiteral("/exercises_board.png")));
+    }
     // The value held too short: a change of the data pins at each cursor, none between.
     QVERIFY2(std::llabs(*b - *a - failedHeldNs) < 30'000'000, qPrintable(QString::number(*b - *a)));
     QVERIFY(*a >= first && *b <= end);
