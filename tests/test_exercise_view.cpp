@@ -33,7 +33,7 @@
 #include <memory>
 
 namespace {
-// A check runs the exercise's time limit (5 s for the count) and more on a loaded machine.
+// A check runs the exercise's time limit (10 s for the count here) and more on a loaded machine.
 constexpr int kRunWaitMs = 60000;
 } // namespace
 
@@ -155,8 +155,22 @@ void ExerciseViewTest::reportVerdictAndCursors()
     QFETCH(QStringList, lines);
     QFETCH(qint64, failedHeldNs);
     QVERIFY(view_);
-    auto *list = part<QListWidget>("lstExercises");
-    list->setCurrentItem(list->findItems(QStringLiteral("Contar en binario con los LED a 2 Hz"), Qt::MatchExactly).value(0));
+    // The ready exercise with more time than its 5 s: on a machine loaded
+    // by others, a program can take a second or more to start, and the count
+    // would be cut short whatever the window does.
+    if (!QFile::exists(files_.filePath(QStringLiteral("contar.toml")))) {
+        QFile ready(readyExerciseFolders().last() + QStringLiteral("/contar_binario.toml"));
+        QVERIFY(ready.open(QIODevice::ReadOnly));
+        QByteArray text = ready.readAll();
+        QVERIFY(text.contains("tiempo_limite_s = 5\n"));
+        text.replace("tiempo_limite_s = 5\n", "tiempo_limite_s = 10\n");
+        QFile longer(files_.filePath(QStringLiteral("contar.toml")));
+        QVERIFY(longer.open(QIODevice::WriteOnly) && longer.write(text) == text.size());
+        longer.close();
+        openOwnExercise(longer.fileName());
+    }
+    QCOMPARE(part<QListWidget>("lstExercises")->currentRow(), part<QListWidget>("lstExercises")->count() - 1);
+    QCOMPARE(part<QListWidget>("lstExercises")->currentItem()->text(), QStringLiteral("Contar en binario con los LED a 2 Hz"));
     QVERIFY(runAndWait(QStringLiteral(EXAMPLES_DIR "/count_leds"), arguments));
 
     QCOMPARE(part<QLabel>("lblExerciseVerdict")->text(), verdict);
@@ -182,7 +196,7 @@ void ExerciseViewTest::reportVerdictAndCursors()
     const auto a = diagram->cursor(TimingDiagram::CursorA), b = diagram->cursor(TimingDiagram::CursorB);
     const int64_t first = board_->link().trace().read([](const logic::LogicTrace &trace) { return trace.firstNs(); });
     const int64_t end = board_->link().trace().read([](const logic::LogicTrace &trace) { return trace.endNs(); });
-    QVERIFY2(end - first > 4'000'000'000, "the run's five seconds");
+    QVERIFY2(end - first > 9'000'000'000, "the run's ten seconds");
     if (failedHeldNs == 0) {
         QVERIFY(!a && !b);
         return;
