@@ -1,6 +1,7 @@
 #include "frm_exercises.h"
 
 #include "announcement.h"
+#include "focus_announcements.h"
 #include "exercise_check_run.h"
 #include "frm_logic_trace.h"
 #include "twips.h"
@@ -53,6 +54,7 @@ frmExercises::frmExercises(std::function<frmLogicTrace *()> analyser, QWidget *p
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("lstExercises"));
     list_->setAccessibleName(QStringLiteral("Ejercicios preparados"));
+    announceCurrentItemOnFocus(list_);
     listCaption->setBuddy(list_);
     auto *open = button(QStringLiteral("&Abrir otro ejercicio…"), QStringLiteral("cmdOpenExercise"), this);
     open->setAccessibleName(QStringLiteral("Abrir otro ejercicio de un archivo"));
@@ -65,6 +67,7 @@ frmExercises::frmExercises(std::function<frmLogicTrace *()> analyser, QWidget *p
     program_ = new QLineEdit(this);
     program_->setObjectName(QStringLiteral("txtProgram"));
     program_->setAccessibleName(QStringLiteral("Programa que se comprueba"));
+    announceFocusBeforeCaret(program_);
     program_->setPlaceholderText(QStringLiteral("Ruta del programa o del guion de Python"));
     programCaption->setBuddy(program_);
     auto *browse = button(QStringLiteral("E&xaminar…"), QStringLiteral("cmdBrowseProgram"), this);
@@ -73,6 +76,7 @@ frmExercises::frmExercises(std::function<frmLogicTrace *()> analyser, QWidget *p
     arguments_ = new QLineEdit(this);
     arguments_->setObjectName(QStringLiteral("txtArguments"));
     arguments_->setAccessibleName(QStringLiteral("Argumentos del programa"));
+    announceFocusBeforeCaret(arguments_);
     argumentsCaption->setBuddy(arguments_);
 
     run_ = button(QStringLiteral("E&jecutar y comprobar"), QStringLiteral("cmdRunExercise"), this);
