@@ -6,6 +6,7 @@
 #include "classic_fonts.h"
 #include "connector_view.h"
 #include "data_byte_prompt.h"
+#include "frm_exercises.h"
 #include "frm_logic_trace.h"
 #include "led_view.h"
 #include "part_view.h"
@@ -81,11 +82,20 @@ frmLabBoard::frmLabBoard(uint16_t base, QWidget *parent) : QWidget(parent)
     column->addWidget(buildPlug());
     right->addWidget(buildConnector(), 1); // and the pins before the LEDs
     column->addWidget(buildPlugged());
-    // Last in the Tab order, after everything on the board itself.
+    // Last in the Tab order, after everything on the board itself; side by
+    // side, so that the board keeps its size.
     auto *logicTrace = new QPushButton(QStringLiteral("Analizador ló&gico…"), this);
     logicTrace->setObjectName(QStringLiteral("cmdLogicTrace"));
     connect(logicTrace, &QPushButton::clicked, this, &frmLabBoard::openLogicTrace);
-    column->addWidget(logicTrace, 0, Qt::AlignLeft);
+    auto *exercises = new QPushButton(QStringLiteral("&Ejercicios…"), this);
+    exercises->setObjectName(QStringLiteral("cmdExercises"));
+    exercises->setAccessibleName(QStringLiteral("Ejercicios: comprobar un programa"));
+    connect(exercises, &QPushButton::clicked, this, &frmLabBoard::openExercises);
+    auto *windows = new QHBoxLayout;
+    windows->addWidget(logicTrace);
+    windows->addWidget(exercises);
+    windows->addStretch(1);
+    column->addLayout(windows);
     column->addStretch(1);
     connect(&link_, &BoardLink::changed, this, &frmLabBoard::refresh);
     baseBox_->setCurrentText(baseText(base));
@@ -458,12 +468,34 @@ void frmLabBoard::refresh()
     }
 }
 
-void frmLabBoard::openLogicTrace()
+frmLogicTrace *frmLabBoard::logicTrace()
 {
     if (!logicTrace_) {
         logicTrace_ = new frmLogicTrace(link_, this);
         fitAndCentreOnScreen(logicTrace_); // its own, wide window, whatever the screen
     }
+    return logicTrace_;
+}
+
+frmExercises *frmLabBoard::exercises()
+{
+    if (!exercises_) {
+        exercises_ = new frmExercises([this] { return logicTrace(); }, this);
+        fitAndCentreOnScreen(exercises_);
+    }
+    return exercises_;
+}
+
+void frmLabBoard::openExercises()
+{
+    exercises()->show();
+    exercises_->raise();
+    exercises_->activateWindow();
+}
+
+void frmLabBoard::openLogicTrace()
+{
+    logicTrace();
     logicTrace_->show();
     logicTrace_->raise();
     logicTrace_->activateWindow();

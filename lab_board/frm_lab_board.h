@@ -17,6 +17,7 @@ class ConnectorView;
 class LedView;
 class PartView;
 class QStackedWidget;
+class frmExercises;
 class frmLogicTrace;
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,9 @@ public:
     // Plugs plug in, as choosing it in the list does.
     void choosePlug(valmire::SimulatedPlug plug);
     static QString plugName(valmire::SimulatedPlug plug);
+    // Its logic analyser and its exercises, each a window of its own, made when first asked for.
+    frmLogicTrace *logicTrace();
+    frmExercises *exercises();
 
 private:
     void arrange(QWidget *board, QWidget *side, QTabWidget *tabs);
@@ -53,6 +57,7 @@ private:
     void chooseBase();
     void refresh();
     void openLogicTrace();
+    void openExercises();
 
     BoardLink link_;
     QComboBox *baseBox_ = nullptr;
@@ -80,4 +85,5 @@ private:
     std::array<QCheckBox *, 5> statusSwitches_{};
     std::array<QCheckBox *, 8> dataSwitches_{};
     frmLogicTrace *logicTrace_ = nullptr;
+    frmExercises *exercises_ = nullptr;
 };

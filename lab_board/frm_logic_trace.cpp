@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -91,6 +92,7 @@ frmLogicTrace::frmLogicTrace(BoardLink &link, QWidget *parent) : QWidget(parent,
     connect(saveSpan_, &QPushButton::clicked, this, [this] { chooseFileAndSave(true); });
     connect(clear, &QPushButton::clicked, this, [this] {
         link_.trace().clear();
+        backToBoard();
         refreshChanges();
     });
     connect(cursorA, &QPushButton::clicked, this, [this] { cursorAtChosenChange(TimingDiagram::CursorA); });
@@ -163,7 +165,8 @@ void frmLogicTrace::sayCurrentChange()
 
 void frmLogicTrace::showEvent(QShowEvent *event)
 {
-    link_.recordTrace(true);
+    if (!showingRun())
+        link_.recordTrace(true);
     showRecording();
     QWidget::showEvent(event);
 }
@@ -178,7 +181,51 @@ void frmLogicTrace::closeEvent(QCloseEvent *event)
 void frmLogicTrace::showPaused(bool paused)
 {
     pause_->setText(paused ? QStringLiteral("&Continuar") : QStringLiteral("&Pausa"));
+    if (!paused && showingRun()) {
+        link_.trace().clear();
+        backToBoard();
+    }
     refreshChanges();
+}
+
+void frmLogicTrace::showRun(const logic::LogicTrace &run, int64_t stepNs, std::optional<std::pair<int64_t, int64_t>> span, const QString &what)
+{
+    shownRun_ = what;
+    link_.recordTrace(false);
+    const int64_t first = run.firstNs(), end = run.endNs();
+    link_.trace().replace(run);
+    diagram_->setPaused(true);
+    if (!isVisible()) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    layout()->activate(); // the diagram's width, for the scale
+    // The span with as much again around it, or the whole run.
+    int64_t from = first, to = std::max(end, first + 1);
+    if (span) {
+        const int64_t width = std::max<int64_t>(span->second - span->first, 1'000);
+        from = std::max(first, span->first - width / 2);
+        to = std::max(std::min(end, span->second + width / 2), from + width);
+    }
+    diagram_->setView(from, double(to - from) / std::max(1, diagram_->plotWidth()));
+    if (span) {
+        auto change = [&](int64_t timeNs) { return diagram_->nearestEdge(timeNs - stepNs / 2, stepNs / 2 + 1).value_or(timeNs); };
+        diagram_->setCursor(TimingDiagram::CursorA, change(span->first));
+        diagram_->setCursor(TimingDiagram::CursorB, change(span->second));
+    }
+    refreshChanges();
+    showRecording();
+}
+
+// The board's own trace again, recorded while the window shows.
+void frmLogicTrace::backToBoard()
+{
+    if (!showingRun())
+        return;
+    shownRun_.clear();
+    link_.recordTrace(isVisible());
+    showRecording();
 }
 
 void frmLogicTrace::showCursors()
@@ -199,7 +246,8 @@ void frmLogicTrace::showCursors()
 void frmLogicTrace::showRecording()
 {
     const QString held = link_.trace().read([](const logic::LogicTrace &trace) { return heldText(trace); });
-    QString text = !link_.recordingTrace() ? QStringLiteral("Sin grabar.")
+    QString text = showingRun()              ? shownRun_
+                   : !link_.recordingTrace() ? QStringLiteral("Sin grabar.")
                    : link_.attached()      ? QStringLiteral("Grabando el puerto en %1.").arg(baseText(link_.base()))
                                            : QStringLiteral("Sin conectar: no llega nada que grabar.");
     recording_->setText(text + QLatin1Char(' ') + held);

@@ -7,6 +7,10 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 class BoardLink;
 class ChangeListModel;
 class QCheckBox;
@@ -14,6 +18,10 @@ class QLabel;
 class QListView;
 class QPushButton;
 class TimingDiagram;
+
+namespace logic {
+class LogicTrace;
+}
 
 class frmLogicTrace : public QWidget {
     Q_OBJECT
@@ -27,6 +35,14 @@ public:
     bool saveTo(const QString &path, bool betweenCursors, QString *whyNot);
     // Shows the changes in the diagram's view in the list now.
     void refreshChanges();
+    // Shows a run recorded elsewhere (a checked exercise's) in place of the
+    // board's own trace, paused, around span with the cursors on it when
+    // given, and says so in the status line; the window shows without
+    // taking the focus. The board's recording starts again with Continuar
+    // or Borrar la traza. A cursor goes to the change up to stepNs before
+    // its time, where a trace saved in steps put it.
+    void showRun(const logic::LogicTrace &run, int64_t stepNs, std::optional<std::pair<int64_t, int64_t>> span, const QString &what);
+    bool showingRun() const { return !shownRun_.isEmpty(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +57,7 @@ private:
     void chooseFileAndSave(bool betweenCursors);
     void cursorAtChosenChange(int which);
     void sayCurrentChange();
+    void backToBoard();
 
     BoardLink &link_;
     TimingDiagram *diagram_;
@@ -51,4 +68,5 @@ private:
     QLabel *cursors_;
     QCheckBox *dataBus_;
     QLabel *recording_;
+    QString shownRun_; // what the run shown instead of the board's trace is, or empty
 };

@@ -194,6 +194,17 @@ void TraceRecorder::take(int64_t timeNs, uint32_t levels)
     trace_.append(timeNs, levels);
 }
 
+void TraceRecorder::replace(const LogicTrace &trace)
+{
+    if (recording())
+        return;
+    const std::lock_guard lock(mutex_);
+    trace_.clear();
+    for (const TraceRecord &record : trace.records())
+        trace_.append(record.timeNs, record.levels);
+    trace_.coverUntil(trace.endNs());
+}
+
 void TraceRecorder::clear()
 {
     const std::lock_guard lock(mutex_);

@@ -59,6 +59,9 @@ public:
         return f(static_cast<const LogicTrace &>(trace_));
     }
     void clear();
+    // Holds a copy of trace in place of what was recorded (a run recorded
+    // elsewhere, read back from its file); only while not recording.
+    void replace(const LogicTrace &trace);
     // Adds a record of this process's own, as if it came through the ring.
     void take(int64_t timeNs, uint32_t levels);
 

@@ -1,6 +1,7 @@
 # The Debian packages the program needs to build and run (Qt's own Spanish
-# for its dialogs and standard buttons among them).
-BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation qt6-translations-l10n)
+# for its dialogs and standard buttons among them; toml++ reads lptlab-check's
+# exercise files).
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev fonts-liberation qt6-translations-l10n libtomlplusplus-dev)
 # What making the Debian packages needs besides (dpkg-shlibdeps finds their dependencies).
 PACKAGING_PACKAGES=(dpkg-dev)
 # What a machine without a display needs to show the program anyway.

@@ -109,7 +109,8 @@ void LabBoardTest::tabReachesEveryPinLedAndSwitch()
         expected << QStringLiteral("swStatus%1").arg(number);
     for (int bit = 7; bit >= 0; --bit)
         expected << QStringLiteral("swData%1").arg(bit);
-    expected << QStringLiteral("cmdLogicTrace"); // the logic analyser, after the board itself
+    // The logic analyser and the exercises, after the board itself.
+    expected << QStringLiteral("cmdLogicTrace") << QStringLiteral("cmdExercises");
     // In this order, after the base and the plug.
     QVERIFY2(reached.join(QLatin1Char(' ')).endsWith(expected.join(QLatin1Char(' '))), qPrintable(reached.join(QLatin1Char(' '))));
     QVERIFY(reached.indexOf(QStringLiteral("cmboPlug")) < reached.indexOf(QStringLiteral("pin1")));

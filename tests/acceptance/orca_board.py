@@ -123,7 +123,7 @@ def example(name, library, *arguments, wait=True):
 
 
 def parts(transcript, library):
-    """The parts a student plugs in from the list: what they show is spoken as it changes."""
+    """The parts a student plugs in from the list: what they show is spoken as it changes; then an exercise."""
     step(transcript, "Alt+N goes back to the plug list", "alt+n", [r"Conectado al puerto", r"Placa de LEDs"])
     step(transcript, "the arrow keys plug in the LCD", ["Down"] * 4, [r"Pantalla LCD de 16×2"])
     example("lcd_hello", library)
@@ -137,6 +137,20 @@ def parts(transcript, library):
     finally:
         scan.terminate()
         scan.wait()
+    exercises(transcript)
+
+
+def exercises(transcript):
+    """A ready exercise checked from the board: the verdict is spoken when the check ends."""
+    step(transcript, "Alt+E opens the exercises on their list", "alt+e",
+         [r"Ejercicios de la placa", r"Contar en binario con los LED a 2 Hz"])
+    step(transcript, "Alt+R reaches the program's box", "alt+r", [r"Programa:? text"])
+    subprocess.run(["xdotool", "type", "--delay", "20", os.path.join(os.environ["LPTLAB_EXAMPLES"], "count_leds")],
+                   check=True)
+    step(transcript, "Alt+G reaches the arguments' box", "alt+g", [r"Argumentos:? text"])
+    subprocess.run(["xdotool", "type", "300"], check=True)
+    step(transcript, "Alt+J checks a count too fast, and Orca speaks the verdict", "alt+j",
+         [r"Ejercicio no superado: 1 de 1 criterios fallidos"])
 
 
 def run(visit):

@@ -457,3 +457,18 @@ std::string CharacterLcd::spokenState(int64_t nowNs) const
 }
 
 } // namespace valmire
+
+namespace valmire {
+
+// "line1", "line2": each line's text without its trailing spaces (empty
+// while the display is off); "display": 1 when on; "interface": 4 or 8 (bits).
+PartFacts CharacterLcd::facts(int64_t nowNs) const
+{
+    (void)nowNs;
+    return {{"line1", displayOn_ ? lineText(0) : std::string()},
+            {"line2", displayOn_ ? lineText(1) : std::string()},
+            {"display", displayOn_ ? "1" : "0"},
+            {"interface", eightBit_ ? "8" : "4"}};
+}
+
+} // namespace valmire

@@ -64,6 +64,7 @@ public:
     int64_t steadyFrom() const override;
     int64_t nextDriveChange(int64_t afterPortNs) const override;
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
 
     // What the view draws.
     bool displayOn() const { return displayOn_; }

@@ -236,3 +236,32 @@ std::string MultiplexedDigits::spokenState(int64_t nowNs) const
 }
 
 } // namespace valmire
+
+namespace valmire {
+
+// "digits": the four as seen, a space for a dark one ("12.34", " 42 ");
+// "flicker": the slowest flickering digit's rate per second, 0 when none
+// flickers; "ghost": 1 while a ghost shows.
+PartFacts MultiplexedDigits::facts(int64_t nowNs) const
+{
+    std::string shown;
+    int slowest = 0;
+    bool ghost = false;
+    for (int digit = 0; digit < kDigits; ++digit) {
+        const DigitLook seen = look(digit, nowNs);
+        if (const int rate = flickerRate(digit, nowNs); rate != 0)
+            slowest = slowest == 0 ? rate : std::min(slowest, rate);
+        ghost = ghost || glow_.share(kGhostLamps + digit, nowNs) >= DigitLook::kVisibleShare;
+        if (seen.dark()) {
+            shown += ' ';
+            continue;
+        }
+        const char character = segments::characterOf(seen.image);
+        shown += character != 0 ? character : '?';
+        if (seen.image & segments::kPoint)
+            shown += '.';
+    }
+    return {{"digits", shown}, {"flicker", std::to_string(slowest)}, {"ghost", ghost ? "1" : "0"}};
+}
+
+} // namespace valmire

@@ -47,6 +47,7 @@ public:
 
     void pinsChanged(int64_t portNs, uint32_t levels) override;
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
     void missed(int64_t portNs, uint64_t count) override;
 
     // A segment's share of time lit on a digit (0 leftmost; 0 a ... 7 the point).

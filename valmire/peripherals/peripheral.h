@@ -13,11 +13,17 @@
 #include "notice_log.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace valmire {
 
 // Input pins a part drives, as pin-level words (bit n - 1 is pin n, 1 = high).
+// What a part shows as named values, for programs that judge it rather than
+// listen to it (lptlab-check): "digits" = "12.34", "line1" = "Hola mundo",
+// "angle" = "90". Numbers in decimal with a point.
+using PartFacts = std::map<std::string, std::string>;
+
 struct PinDrive {
     uint32_t mask = 0;
     uint32_t levels = 0;
@@ -71,6 +77,14 @@ public:
     // What it shows at nowNs, in Spanish, as a listener hears it: "Muestra
     // el 7", "Línea 1: «Hola»; línea 2: vacía; cursor en la columna 6".
     virtual std::string spokenState(int64_t nowNs) const = 0;
+
+    // What it shows at nowNs as named values (see PartFacts); each part
+    // documents its names in lptlab-check(1).
+    virtual PartFacts facts(int64_t nowNs) const
+    {
+        (void)nowNs;
+        return {};
+    }
 
     // Changes the board could not see (the capture lost them) just before
     // portNs: `count` of them, or an unknown number when count is 0.

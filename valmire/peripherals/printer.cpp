@@ -316,3 +316,20 @@ std::string Printer::spokenState(int64_t nowNs) const
 }
 
 } // namespace valmire
+
+namespace valmire {
+
+// "text": the lines printed, in UTF-8, one per line, without the blank ones
+// at the end; "page": the page in the printer; "printed" and "lost": bytes.
+PartFacts Printer::facts(int64_t nowNs) const
+{
+    std::string text;
+    for (const Line &line : lines(nowNs))
+        text += utf8(line.text) + '\n';
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return {{"text", text}, {"page", std::to_string(page(nowNs))}, {"printed", std::to_string(printed(nowNs))},
+            {"lost", std::to_string(lost_)}};
+}
+
+} // namespace valmire

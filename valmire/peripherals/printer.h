@@ -66,6 +66,7 @@ public:
     int64_t steadyFrom() const override { return workEndNs_ + kAckNs; }
     int64_t nextDriveChange(int64_t afterPortNs) const override;
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
     void panelChanged(int64_t portNs, uint8_t panel) override;
 
     // The lines printed (the newest kKeptLines, each with its page), as of nowNs.

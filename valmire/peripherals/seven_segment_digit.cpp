@@ -47,3 +47,22 @@ std::string SevenSegmentDigit::spokenState(int64_t nowNs) const
 }
 
 } // namespace valmire
+
+namespace valmire {
+
+// "digits": the character seen ("7", "3." with the point, "?" for segments
+// that make none, empty while dark); "segments": the lit ones as a byte, a on bit 0.
+PartFacts SevenSegmentDigit::facts(int64_t nowNs) const
+{
+    const DigitLook seen = look(nowNs);
+    std::string shown;
+    if (!seen.dark()) {
+        const char character = segments::characterOf(seen.image);
+        shown += character != 0 ? character : '?';
+        if (seen.image & segments::kPoint)
+            shown += '.';
+    }
+    return {{"digits", shown}, {"segments", std::to_string(seen.image)}};
+}
+
+} // namespace valmire

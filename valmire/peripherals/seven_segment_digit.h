@@ -17,6 +17,7 @@ public:
 
     void pinsChanged(int64_t portNs, uint32_t levels) override;
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
 
     // A segment's share of time lit (0 a ... 6 g, 7 the point), 0 to 1.
     double brightness(int segment, int64_t nowNs) const { return glow_.share(segment, nowNs); }

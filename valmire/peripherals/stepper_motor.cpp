@@ -2,6 +2,7 @@
 
 #include "spanish_numbers.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace valmire {
@@ -154,6 +155,22 @@ std::string StepperMotor::spokenState(int64_t) const
         break;
     }
     return spoken;
+}
+
+} // namespace valmire
+
+namespace valmire {
+
+// "angle" in degrees (0 to 360, clockwise from where it was plugged in),
+// "position" in half steps (clockwise positive), "steps_right" and
+// "steps_left": the half steps it turned each way.
+PartFacts StepperMotor::facts(int64_t nowNs) const
+{
+    (void)nowNs;
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%.1f", angleDegrees());
+    return {{"angle", angle}, {"position", std::to_string(position())},
+            {"steps_right", std::to_string(clockwise_)}, {"steps_left", std::to_string(counterclockwise_)}};
 }
 
 } // namespace valmire

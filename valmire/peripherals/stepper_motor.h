@@ -41,6 +41,7 @@ public:
 
     void pinsChanged(int64_t portNs, uint32_t levels) override;
     std::string spokenState(int64_t nowNs) const override;
+    PartFacts facts(int64_t nowNs) const override;
 
     // The coils energised (bit 0: IN1 ... bit 3: IN4).
     uint8_t coils() const { return coils_; }
