@@ -1,5 +1,6 @@
 #include "check_run.h"
 
+#include "board_host.h"
 #include "board_link.h"
 #include "peripheral_catalog.h"
 #include "peripheral_run.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr uint16_t kBase = 0x378;
 // After the time limit, or at the end of its main process, what is left gets this long to end.
 constexpr int64_t kGraceNs = 1'000'000'000;
+// While switch changes wait for the program's first access, it is looked for this often.
+constexpr int64_t kFirstAccessLookNs = 1'000'000;
 
 // A runtime folder of the check's own, removed with what the board and the
 // program left in it (links are removed, never followed).
@@ -156,7 +159,12 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
     std::size_t nextChange = 0;
     while (started && program.running() && !interrupted) {
         const int64_t now = valmire::captureClockNs();
-        for (; nextChange < exercise.changes.size() && run.startNs + exercise.changes[nextChange].atNs <= now; ++nextChange) {
+        // The switches change on the exercise's clock, which starts as the
+        // program first uses the port: however long it took to start.
+        if (!run.firstAccessNs)
+            run.firstAccessNs = valmire::BoardHost::firstAnsweredNs();
+        for (; run.firstAccessNs && nextChange < exercise.changes.size() && run.firstAccessNs + exercise.changes[nextChange].atNs <= now;
+             ++nextChange) {
             const SwitchSetting &change = exercise.changes[nextChange];
             run.switchChangeNs.push_back(valmire::captureClockNs());
             setSwitches(link, change);
@@ -165,10 +173,14 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         }
         if (now >= deadline)
             break;
-        const int64_t nextAt = nextChange < exercise.changes.size() ? run.startNs + exercise.changes[nextChange].atNs : deadline;
+        int64_t nextAt = deadline;
+        if (nextChange < exercise.changes.size())
+            nextAt = run.firstAccessNs ? run.firstAccessNs + exercise.changes[nextChange].atNs : now + kFirstAccessLookNs;
         program.serve(std::min(nextAt, deadline));
         QCoreApplication::sendPostedEvents(); // the board's own news of the writes
     }
+    if (!run.firstAccessNs)
+        run.firstAccessNs = valmire::BoardHost::firstAnsweredNs();
     if (started) {
         if (program.running()) {
             program.outcome().stoppedAtLimit = !interrupted;

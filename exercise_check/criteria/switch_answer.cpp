@@ -1,5 +1,6 @@
 // tipo = "respuesta": the program's answer to a switch the exercise
-// changes ([[cambios]]): the pins reach a value within a latency.
+// changes ([[cambios]]): the pins reach a value within a latency, timed
+// from the moment the change was made.
 //   cambio = 1            which change (1 for the first [[cambios]])
 //   pines = "D0-D4"       the pins (default D0-D7)
 //   valor = 0x1B          the value they must reach
@@ -24,6 +25,10 @@ public:
     {
         const std::string asked = "se pedía " + pins_.name() + " = " + pins_.valueText(value_) + " en " + span(latencyNs_) + " como mucho";
         const std::string which = "el cambio " + std::to_string(change_ + 1);
+        if (change_ >= run.switchChangeNs.size() && !run.firstAccessNs)
+            return {false, "El programa no usó el puerto, y los cambios de los interruptores cuentan desde su primer acceso: "
+                               + which + " no se hizo; " + asked,
+                    -1};
         if (change_ >= run.switchChangeNs.size())
             return {false, "La ejecución acabó antes de" + which.substr(1) + " de los interruptores; " + asked, -1};
         const int64_t changedNs = run.switchChangeNs[change_];
@@ -39,7 +44,8 @@ public:
         }
         const int64_t at = changedNs - run.startNs;
         if (answeredNs < 0)
-            return {false, pins_.name() + " no llegó a " + pins_.valueText(value_) + " tras " + which + " (a los " + span(at)
+            return {false, pins_.name() + " no llegó a " + pins_.valueText(value_) + " tras " + which + " (a los "
+                               + span(changedNs - run.exerciseOriginNs())
                                + "); quedó en " + pins_.valueText(pins_.valueOf(levels)) + "; " + asked,
                     at};
         const int64_t latency = answeredNs - changedNs;
