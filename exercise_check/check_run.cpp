@@ -155,14 +155,20 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
     UntrustedProgram program;
     const bool started = program.start(setup.program, programEnvironment(folder.path()));
     run.startNs = started ? program.startedNs() : valmire::captureClockNs();
-    const int64_t deadline = run.startNs + exercise.timeLimitNs;
     std::size_t nextChange = 0;
     while (started && program.running() && !interrupted) {
         const int64_t now = valmire::captureClockNs();
-        // The switches change on the exercise's clock, which starts as the
-        // program first uses the port: however long it took to start.
-        if (!run.firstAccessNs)
-            run.firstAccessNs = valmire::BoardHost::firstAnsweredNs();
+        // The exercise's clock starts as the program first uses the port,
+        // however long it took to start: the switches change on it, and the
+        // time limit counts on it too when that access came within the limit
+        // (else from the start, so that a program that never uses the port
+        // still gets no more than the limit).
+        if (!run.firstAccessNs) {
+            const int64_t answered = valmire::BoardHost::firstAnsweredNs();
+            if (answered && answered < run.startNs + exercise.timeLimitNs)
+                run.firstAccessNs = answered;
+        }
+        const int64_t deadline = run.exerciseOriginNs() + exercise.timeLimitNs;
         for (; run.firstAccessNs && nextChange < exercise.changes.size() && run.firstAccessNs + exercise.changes[nextChange].atNs <= now;
              ++nextChange) {
             const SwitchSetting &change = exercise.changes[nextChange];
@@ -174,12 +180,14 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         if (now >= deadline)
             break;
         int64_t nextAt = deadline;
+        if (!run.firstAccessNs)
+            nextAt = std::min(nextAt, now + kFirstAccessLookNs); // the limit may move to it
         if (nextChange < exercise.changes.size())
             nextAt = run.firstAccessNs ? run.firstAccessNs + exercise.changes[nextChange].atNs : now + kFirstAccessLookNs;
         program.serve(std::min(nextAt, deadline));
         QCoreApplication::sendPostedEvents(); // the board's own news of the writes
     }
-    if (!run.firstAccessNs)
+    if (!run.firstAccessNs && valmire::BoardHost::firstAnsweredNs() < run.startNs + exercise.timeLimitNs)
         run.firstAccessNs = valmire::BoardHost::firstAnsweredNs();
     if (started) {
         if (program.running()) {
