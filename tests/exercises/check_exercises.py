@@ -99,7 +99,8 @@ CASES = [
     ("imprimir_hola", [lab_fixture, "print", "HOLA", "no-wait"], 1,  # the wrong handshake: strobed while BUSY
      [r"MAL   4\. La pieza dio \d+ avisos", "espera a que BUSY baje"]),
     ("imprimir_hola", [lab_fixture, "print", "HOLA", "data-late"], 1,
-     [r"MAL   3\. 6 pulsos de /STROBE: preparación mínima [\d,]+ µs \(pulso \d\), D0-D7 cambió durante el pulso 1"]),
+     # the pulse named is the worst one: the longest, which a busy machine may make of any
+     [r"MAL   3\. 6 pulsos de /STROBE: preparación mínima [\d,]+ µs \(pulso \d\), D0-D7 cambió durante el pulso \d"]),
 ]
 
 
@@ -111,7 +112,7 @@ def judge_case(numbered):
     number, (exercise, program, status, patterns) = numbered
     vcd = os.path.join(scratch.name, "case%d.vcd" % number)
     code, out, err, took = run_check(ex(exercise), program, ["--vcd", vcd])
-    what = "%s with %s: exit %d" % (exercise, " ".join(os.path.basename(p) for p in program[:3]), status)
+    what = "%s with %s: exit %d" % (exercise, " ".join(os.path.basename(p) for p in program), status)
     missing = [p for p in patterns if not re.search(p, out)]
     passed = code == status and not missing
     detail = ""
