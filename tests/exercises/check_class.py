@@ -91,7 +91,7 @@ def main():
         os.symlink(os.path.join(folder, "diego"), os.path.join(right, "diego"))
         for name in os.listdir(meeting):
             os.remove(os.path.join(meeting, name))
-        done = subprocess.run([check, exercise, "--class", right], capture_output=True, timeout=240)
+        done = subprocess.run([check, exercise, "--class", right, "--jobs", "2"], capture_output=True, timeout=240)
         expect("a class that all passed: exit 0, reports in FOLDER-informes",
                done.returncode == 0 and os.path.exists(os.path.join(work, "buenos-informes", "resumen.csv")),
                "exit %d\n%s%s" % (done.returncode, done.stdout.decode(errors="replace"), done.stderr.decode(errors="replace")[-3000:]))
