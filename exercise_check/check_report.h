@@ -30,6 +30,7 @@ struct CheckReport {
     std::string partShows; // what the part showed at the end, as a listener hears it
     bool passed = false;
     int passedCount = 0;
+    int64_t machineLateNs = 0; // the worst lateness the machine ran with during the run
 };
 
 CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, const std::vector<std::string> &program,

@@ -1,5 +1,6 @@
 #include "check_run.h"
 
+#include "machine_lateness.h"
 #include "board_host.h"
 #include "board_link.h"
 #include "peripheral_catalog.h"
@@ -33,6 +34,9 @@ namespace {
 constexpr uint16_t kBase = 0x378;
 // After the time limit, or at the end of its main process, what is left gets this long to end.
 constexpr int64_t kGraceNs = 1'000'000'000;
+// The lateness probe watches the whole run: the wait for a first access, the
+// limit, the grace, and some slack.
+constexpr int64_t kProbeSlackNs = 5'000'000'000;
 // While switch changes wait for the program's first access, it is looked for this often.
 constexpr int64_t kFirstAccessLookNs = 1'000'000;
 
@@ -152,6 +156,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
     run.startLevels = valmire::pinLevelWord(link.state());
     std::vector<std::pair<int64_t, uint8_t>> panelChanges;
 
+    LatenessProbe probe(2 * exercise.timeLimitNs + kGraceNs + kProbeSlackNs);
     UntrustedProgram program;
     const bool started = program.start(setup.program, programEnvironment(folder.path()));
     run.startNs = started ? program.startedNs() : valmire::captureClockNs();
@@ -200,6 +205,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         program.finishOutput();
     }
     run.program = program.outcome();
+    run.lateness = probe.stop();
     run.endNs = valmire::captureClockNs();
 
     // What the part shows now, and all it said.

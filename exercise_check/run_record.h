@@ -3,6 +3,7 @@
 #pragma once
 
 #include "connector.h"
+#include "machine_lateness.h"
 #include "peripheral.h"
 
 #include <cstdint>
@@ -59,6 +60,8 @@ struct RunRecord {
     // What the part showed at a moment (real clock), replayed from the samples.
     std::function<valmire::PartFacts(int64_t realNs)> factsAt;
     ProgramOutcome program;
+    // How late the machine ran while the program did: what the timing criteria allow for.
+    MachineLateness lateness;
 
     // Where the exercise's moments count from: the first access, or the start.
     int64_t exerciseOriginNs() const { return firstAccessNs ? firstAccessNs : startNs; }

@@ -19,6 +19,10 @@ struct Verdict {
     std::string measured;
     // Where it failed, from the program's start (ns); -1 for nowhere in particular.
     int64_t atNs = -1;
+    // The most the machine's lateness was allowed for (criteria/lateness_allowance.h), and
+    // whether the machine was too loaded to judge a time.
+    int64_t latenessAllowedNs = 0;
+    bool machineTooLoaded = false;
 };
 
 class Criterion {

@@ -5,7 +5,10 @@
 //   pines = "D0-D4"       the pins (default D0-D7)
 //   valor = 0x1B          the value they must reach
 //   latencia_ms = 50      at most this long after the change
+// An answer may come later by what the machine's lateness explains
+// (lateness_allowance.h).
 #include "criterion_catalog.h"
+#include "lateness_allowance.h"
 #include "spanish_text.h"
 
 #include <cmath>
@@ -49,9 +52,13 @@ public:
                                + "); quedó en " + pins_.valueText(pins_.valueOf(levels)) + "; " + asked,
                     at};
         const int64_t latency = answeredNs - changedNs;
-        return {latency <= latencyNs_,
-                pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después de" + which.substr(1) + "; " + asked,
-                latency <= latencyNs_ ? -1 : at};
+        const TimeJudgement judgement = judgeAtMost(run, latency, latencyNs_, latencyNs_, {changedNs, answeredNs});
+        Verdict verdict{judgement.passed,
+                        pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después de" + which.substr(1) + "; "
+                            + asked + latenessNote(judgement),
+                        judgement.passed ? -1 : at};
+        noteLateness(verdict, judgement);
+        return verdict;
     }
 
 private:
