@@ -86,8 +86,8 @@ CASES = [
     ("lcd_hola_mundo", c("lcd_hello", "4"), 0, ["line1 al final: «Hola mundo»", "SUPERADO"]),
     ("lcd_hola_mundo", py("lcd_hello", "4"), 0, ["SUPERADO"]),
     ("lcd_hola_mundo", c("lcd_hello", "8"), 1, [r"MAL   2\. interface al final: 8; se pedía 4"]),
-    ("lcd_hola_mundo", [lcd_fixture, "too-soon"], 1,  # written while busy
-     [r"MAL   3\. La pieza dio \d+ avisos; el primero, a los [\d,]+ ms: «[^»]*ocupad", "espera a que termine cada instrucción"]),
+    ("lcd_hola_mundo", [lcd_fixture, "too-soon"], 1,  # written while busy (its first notice seconds in, if slow to start)
+     [r"MAL   3\. La pieza dio \d+ avisos; el primero, a los [\d,]+ m?s: «[^»]*ocupad", "espera a que termine cada instrucción"]),
     ("motor_vuelta", c("step_motor", "1.7"), 0, ["steps_right al final: 4096", "position al final: 0", "SUPERADO"]),
     ("motor_vuelta", c("step_motor", "0.5"), 1,  # too fast
      [r"MAL   4\. La pieza dio \d+ avisos; el más antiguo guardado, a los [\d,]+ m?s: «Paso perdido", "no vayas más deprisa"]),
@@ -115,6 +115,10 @@ def judge_case(numbered):
     what = "%s with %s: exit %d" % (exercise, " ".join(os.path.basename(p) for p in program), status)
     missing = [p for p in patterns if not re.search(p, out)]
     passed = code == status and not missing
+    # What a loaded machine made the checker allow for, shown beside the case.
+    allowed = re.findall(r"\(el equipo fue con (?:tanto )?retraso[^)]*\)", out)
+    if allowed:
+        what += " " + " ".join(sorted(set(allowed)))
     detail = ""
     if not passed:
         kept = "(no trace)"
