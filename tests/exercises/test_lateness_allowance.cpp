@@ -106,6 +106,8 @@ void TestLatenessAllowance::judged_data()
         << kSequence << runOf(holds(577, 500), {}) << false << "D0-D7 = 0x02 durante 577 ms; se pedían 500 ms ± 10 % cada uno" << 0.0;
     QTest::newRow("577 ms held, only 20 ms late: fails") << kSequence << runOf(holds(577, 500), {{900, 20}}) << false
                                                          << "durante 577 ms; se pedían 500 ms ± 10 % cada uno" << 0.0;
+    QTest::newRow("577 ms held, 80 ms late only while 4 was held: fails")
+        << kSequence << runOf(holds(577, 500), {{1900, 80}}) << false << "durante 577 ms; se pedían 500 ms ± 10 % cada uno" << 0.0;
     QTest::newRow("a hold within its tolerance says nothing of lateness")
         << kSequence << runOf(holds(540, 470), {{900, 80}}) << true << "cada uno de 470 ms a 540 ms; se pedían 500 ms ± 10 % cada uno" << 0.0;
     // A program keeping a schedule: the late wake that ended 2 late began 3 late, shortening it as much.
