@@ -161,6 +161,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
     const bool started = program.start(setup.program, programEnvironment(folder.path()));
     run.startNs = started ? program.startedNs() : valmire::captureClockNs();
     std::size_t nextChange = 0;
+    int64_t lostAtOrigin = -1; // what the probe had seen lost as the exercise's clock started
     while (started && program.running() && !interrupted) {
         const int64_t now = valmire::captureClockNs();
         // The exercise's clock starts as the program first uses the port,
@@ -173,7 +174,13 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
             if (answered && answered < run.startNs + exercise.timeLimitNs)
                 run.firstAccessNs = answered;
         }
-        const int64_t deadline = run.exerciseOriginNs() + exercise.timeLimitNs;
+        // A machine that stopped running us (a stall of all it runs) gives
+        // the program that time back, up to the limit again: a right
+        // program on a loaded machine ends late through no fault of its own.
+        if (run.firstAccessNs && lostAtOrigin < 0)
+            lostAtOrigin = probe.lostNs();
+        run.limitExtendedNs = std::min(probe.lostNs() - std::max<int64_t>(lostAtOrigin, 0), exercise.timeLimitNs);
+        const int64_t deadline = run.exerciseOriginNs() + exercise.timeLimitNs + run.limitExtendedNs;
         for (; run.firstAccessNs && nextChange < exercise.changes.size() && run.firstAccessNs + exercise.changes[nextChange].atNs <= now;
              ++nextChange) {
             const SwitchSetting &change = exercise.changes[nextChange];

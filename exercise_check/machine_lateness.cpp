@@ -75,6 +75,8 @@ void LatenessProbe::watch()
         }
         const int64_t woke = monotonicNs();
         seen_.note(woke, woke - due);
+        if (woke - due >= kStallNs)
+            lostNs_.fetch_add(woke - due, std::memory_order_relaxed);
         // The next wake is due an interval after this one came, not on a
         // schedule: one stall is noted once, not again by each wake it made late.
         due = woke;

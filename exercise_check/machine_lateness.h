@@ -54,12 +54,18 @@ public:
 
     // Ends the thread; what it saw.
     MachineLateness stop();
+    // The time the machine ran nothing of ours so far: the sum of the wakes
+    // late by a stall (kStallNs or more), not a timer's usual slack.
+    int64_t lostNs() const { return lostNs_.load(std::memory_order_relaxed); }
+
+    static constexpr int64_t kStallNs = 2'000'000;
 
 private:
     void watch();
 
     MachineLateness seen_;
     std::atomic<bool> stopping_{false};
+    std::atomic<int64_t> lostNs_{0};
     std::thread thread_;
 };
 

@@ -62,6 +62,9 @@ struct RunRecord {
     ProgramOutcome program;
     // How late the machine ran while the program did: what the timing criteria allow for.
     MachineLateness lateness;
+    // The time limit was made longer by the time the machine ran nothing of
+    // ours after the exercise's clock started (at most the limit again).
+    int64_t limitExtendedNs = 0;
 
     // Where the exercise's moments count from: the first access, or the start.
     int64_t exerciseOriginNs() const { return firstAccessNs ? firstAccessNs : startNs; }
