@@ -171,7 +171,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         // still gets no more than the limit).
         if (!run.firstAccessNs) {
             const int64_t answered = valmire::BoardHost::firstAnsweredNs();
-            if (answered && answered < run.startNs + exercise.timeLimitNs)
+            if (answered && answered < run.startNs + exercise.timeLimitNs + run.limitExtendedNs)
                 run.firstAccessNs = answered;
         }
         // A machine that stopped running us (a stall of all it runs) gives
@@ -199,7 +199,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         program.serve(std::min(nextAt, deadline));
         QCoreApplication::sendPostedEvents(); // the board's own news of the writes
     }
-    if (!run.firstAccessNs && valmire::BoardHost::firstAnsweredNs() < run.startNs + exercise.timeLimitNs)
+    if (!run.firstAccessNs && valmire::BoardHost::firstAnsweredNs() < run.startNs + exercise.timeLimitNs + run.limitExtendedNs)
         run.firstAccessNs = valmire::BoardHost::firstAnsweredNs();
     if (started) {
         if (program.running()) {

@@ -17,13 +17,13 @@ Verdict judgeExecution(const Exercise &exercise, const RunRecord &run)
         return {false, "La comprobación se interrumpió a los " + span(run.endNs - run.startNs) + " y el programa se detuvo", -1};
     Verdict verdict{true, "", -1};
     // The limit made longer by a stalled machine, when that counted.
-    const std::string extended = run.limitExtendedNs > 0 ? " (y " + span(run.limitExtendedNs) + " más: el equipo fue con retraso)" : "";
+    const std::string extended = run.limitExtendedNs > 0 ? " (alargado " + span(run.limitExtendedNs) + ": el equipo fue con retraso)" : "";
     const bool endedPastLimit = run.startNs + program.ranNs > run.exerciseOriginNs() + exercise.timeLimitNs;
     if (program.stoppedAtLimit) {
         if (exercise.mustEnd) {
-            verdict = {false, "El programa no terminó en " + limit + extended + ": se detuvo al acabar el tiempo", exercise.timeLimitNs};
+            verdict = {false, "El programa no terminó en " + limit + ": se detuvo al acabar el tiempo" + extended, exercise.timeLimitNs};
         } else {
-            verdict.measured = "El programa siguió hasta el tiempo límite (" + limit + extended + ") y se detuvo, como pide el ejercicio";
+            verdict.measured = "El programa siguió hasta el tiempo límite (" + limit + ") y se detuvo, como pide el ejercicio" + extended;
         }
     } else if (program.signal != 0) {
         verdict = {false, "El programa terminó por la señal " + signalName(program.signal) + " a los " + span(program.ranNs), program.ranNs};
