@@ -35,6 +35,7 @@ CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, 
     report.startNs = run.startNs;
     report.execution = judgeExecution(exercise, run);
     report.passed = report.execution.passed;
+    report.machineLateNs = run.lateness.worstNs();
     for (std::size_t i = 0; i < exercise.criteria.size(); ++i) {
         const Criterion &criterion = *exercise.criteria[i];
         // A program that never ran is judged on nothing: every criterion fails.
@@ -81,6 +82,11 @@ QByteArray reportJson(const CheckReport &report)
             item["en_ms"] = double(outcome.verdict.atNs) / 1e6;
         if (outcome.verdict.untilNs >= 0)
             item["hasta_ms"] = double(outcome.verdict.untilNs) / 1e6;
+        // The machine's lateness allowed for a time, or too much of it to judge one.
+        if (outcome.verdict.latenessAllowedNs > 0)
+            item["retraso_tolerado_ms"] = double(outcome.verdict.latenessAllowedNs) / 1e6;
+        if (outcome.verdict.machineTooLoaded)
+            item["equipo_saturado"] = true;
         criteria.append(item);
     }
     const QJsonObject root{{"ejercicio", text(report.title)},
@@ -89,6 +95,7 @@ QByteArray reportJson(const CheckReport &report)
                            {"superado", report.passed},
                            {"inicio_ns", QString::number(report.startNs)},
                            {"ejecucion", QJsonObject{{"superado", report.execution.passed}, {"medido", text(report.execution.measured)}}},
+                           {"retraso_equipo_ms", double(report.machineLateNs) / 1e6},
                            {"criterios", criteria}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

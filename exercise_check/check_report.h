@@ -32,6 +32,7 @@ struct CheckReport {
     bool passed = false;
     int passedCount = 0;
     int64_t startNs = 0; // the program's start on the monotonic clock, which the saved trace's times are on too
+    int64_t machineLateNs = 0; // the worst lateness the machine ran with during the run
 };
 
 CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, const std::vector<std::string> &program,

@@ -1,5 +1,7 @@
 #include "check_run.h"
 
+#include "machine_lateness.h"
+#include "board_host.h"
 #include "board_link.h"
 #include "peripheral_catalog.h"
 #include "peripheral_run.h"
@@ -32,6 +34,11 @@ namespace {
 constexpr uint16_t kBase = 0x378;
 // After the time limit, or at the end of its main process, what is left gets this long to end.
 constexpr int64_t kGraceNs = 1'000'000'000;
+// The lateness probe watches the whole run: the wait for a first access, the
+// limit, the grace, and some slack.
+constexpr int64_t kProbeSlackNs = 5'000'000'000;
+// While switch changes wait for the program's first access, it is looked for this often.
+constexpr int64_t kFirstAccessLookNs = 1'000'000;
 
 // A runtime folder of the check's own, removed with what the board and the
 // program left in it (links are removed, never followed).
@@ -149,14 +156,33 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
     run.startLevels = valmire::pinLevelWord(link.state());
     std::vector<std::pair<int64_t, uint8_t>> panelChanges;
 
+    LatenessProbe probe(2 * exercise.timeLimitNs + kGraceNs + kProbeSlackNs);
     UntrustedProgram program;
     const bool started = program.start(setup.program, programEnvironment(folder.path()));
     run.startNs = started ? program.startedNs() : valmire::captureClockNs();
-    const int64_t deadline = run.startNs + exercise.timeLimitNs;
     std::size_t nextChange = 0;
+    int64_t lostAtOrigin = -1; // what the probe had seen lost as the exercise's clock started
     while (started && program.running() && !interrupted) {
         const int64_t now = valmire::captureClockNs();
-        for (; nextChange < exercise.changes.size() && run.startNs + exercise.changes[nextChange].atNs <= now; ++nextChange) {
+        // The exercise's clock starts as the program first uses the port,
+        // however long it took to start: the switches change on it, and the
+        // time limit counts on it too when that access came within the limit
+        // (else from the start, so that a program that never uses the port
+        // still gets no more than the limit).
+        if (!run.firstAccessNs) {
+            const int64_t answered = valmire::BoardHost::firstAnsweredNs();
+            if (answered && answered < run.startNs + exercise.timeLimitNs + run.limitExtendedNs)
+                run.firstAccessNs = answered;
+        }
+        // A machine that stopped running us (a stall of all it runs) gives
+        // the program that time back, up to the limit again: a right
+        // program on a loaded machine ends late through no fault of its own.
+        if (run.firstAccessNs && lostAtOrigin < 0)
+            lostAtOrigin = probe.lostNs();
+        run.limitExtendedNs = std::min(probe.lostNs() - std::max<int64_t>(lostAtOrigin, 0), exercise.timeLimitNs);
+        const int64_t deadline = run.exerciseOriginNs() + exercise.timeLimitNs + run.limitExtendedNs;
+        for (; run.firstAccessNs && nextChange < exercise.changes.size() && run.firstAccessNs + exercise.changes[nextChange].atNs <= now;
+             ++nextChange) {
             const SwitchSetting &change = exercise.changes[nextChange];
             run.switchChangeNs.push_back(valmire::captureClockNs());
             setSwitches(link, change);
@@ -165,10 +191,16 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         }
         if (now >= deadline)
             break;
-        const int64_t nextAt = nextChange < exercise.changes.size() ? run.startNs + exercise.changes[nextChange].atNs : deadline;
+        int64_t nextAt = deadline;
+        if (!run.firstAccessNs)
+            nextAt = std::min(nextAt, now + kFirstAccessLookNs); // the limit may move to it
+        if (nextChange < exercise.changes.size())
+            nextAt = run.firstAccessNs ? run.firstAccessNs + exercise.changes[nextChange].atNs : now + kFirstAccessLookNs;
         program.serve(std::min(nextAt, deadline));
         QCoreApplication::sendPostedEvents(); // the board's own news of the writes
     }
+    if (!run.firstAccessNs && valmire::BoardHost::firstAnsweredNs() < run.startNs + exercise.timeLimitNs + run.limitExtendedNs)
+        run.firstAccessNs = valmire::BoardHost::firstAnsweredNs();
     if (started) {
         if (program.running()) {
             program.outcome().stoppedAtLimit = !interrupted;
@@ -180,6 +212,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         program.finishOutput();
     }
     run.program = program.outcome();
+    run.lateness = probe.stop();
     run.endNs = valmire::captureClockNs();
 
     // What the part shows now, and all it said.

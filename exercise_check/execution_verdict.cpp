@@ -16,16 +16,21 @@ Verdict judgeExecution(const Exercise &exercise, const RunRecord &run)
     if (program.stoppedByCheck)
         return {false, "La comprobación se interrumpió a los " + span(run.endNs - run.startNs) + " y el programa se detuvo", -1};
     Verdict verdict{true, "", -1};
+    // The limit made longer by a stalled machine, when that counted.
+    const std::string extended = run.limitExtendedNs > 0 ? " (alargado " + span(run.limitExtendedNs) + ": el equipo fue con retraso)" : "";
+    const bool endedPastLimit = run.startNs + program.ranNs > run.exerciseOriginNs() + exercise.timeLimitNs;
     if (program.stoppedAtLimit) {
         if (exercise.mustEnd) {
-            verdict = {false, "El programa no terminó en " + limit + ": se detuvo al acabar el tiempo", exercise.timeLimitNs};
+            verdict = {false, "El programa no terminó en " + limit + ": se detuvo al acabar el tiempo" + extended, exercise.timeLimitNs};
         } else {
-            verdict.measured = "El programa siguió hasta el tiempo límite (" + limit + ") y se detuvo, como pide el ejercicio";
+            verdict.measured = "El programa siguió hasta el tiempo límite (" + limit + ") y se detuvo, como pide el ejercicio" + extended;
         }
     } else if (program.signal != 0) {
         verdict = {false, "El programa terminó por la señal " + signalName(program.signal) + " a los " + span(program.ranNs), program.ranNs};
     } else {
         verdict.measured = "El programa terminó solo a los " + span(program.ranNs) + " con el estado " + std::to_string(program.exitStatus);
+        if (endedPastLimit)
+            verdict.measured += extended;
         if (!exercise.mustEnd)
             verdict.measured += " (el ejercicio lo habría detenido a los " + limit + ")";
     }

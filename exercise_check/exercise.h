@@ -25,7 +25,7 @@ namespace check {
 // Switch levels: the status and data pins' switches in mask take the levels
 // (status-bit and data-bit positions, 1 = high); the panel ones likewise.
 struct SwitchSetting {
-    int64_t atNs = 0; // from the program's start
+    int64_t atNs = 0; // from the program's first access to the port
     uint8_t statusMask = 0, statusLevels = 0;
     uint8_t dataMask = 0, dataLevels = 0;
     uint8_t panelMask = 0, panelLevels = 0;

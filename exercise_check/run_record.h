@@ -3,6 +3,7 @@
 #pragma once
 
 #include "connector.h"
+#include "machine_lateness.h"
 #include "peripheral.h"
 
 #include <cstdint>
@@ -41,6 +42,11 @@ struct ProgramOutcome {
 struct RunRecord {
     valmire::SimulatedPlug plug = valmire::SimulatedPlug::LedBoard;
     int64_t startNs = 0;       // the program started (real clock; port time too)
+    // The program first used the port (its library reached the board), 0 if
+    // it never did: the exercise's moments (a switch change's en_ms, a part
+    // looked at en_ms) count from here, so that a program slow to start (an
+    // interpreter, a sanitizer's runtime) is not judged for it.
+    int64_t firstAccessNs = 0;
     int64_t endNs = 0;         // the run ended
     uint32_t startLevels = 0;  // the pins as the program started
     std::vector<PinSample> samples; // the changes from start to end, in order
@@ -54,6 +60,14 @@ struct RunRecord {
     // What the part showed at a moment (real clock), replayed from the samples.
     std::function<valmire::PartFacts(int64_t realNs)> factsAt;
     ProgramOutcome program;
+    // How late the machine ran while the program did: what the timing criteria allow for.
+    MachineLateness lateness;
+    // The time limit was made longer by the time the machine ran nothing of
+    // ours after the exercise's clock started (at most the limit again).
+    int64_t limitExtendedNs = 0;
+
+    // Where the exercise's moments count from: the first access, or the start.
+    int64_t exerciseOriginNs() const { return firstAccessNs ? firstAccessNs : startNs; }
 };
 
 } // namespace check

@@ -22,6 +22,10 @@ struct Verdict {
     // Where the stretch that failed ends (a value held too long, a late
     // answer), from the program's start; -1 when it failed at atNs alone.
     int64_t untilNs = -1;
+    // The most the machine's lateness was allowed for (criteria/lateness_allowance.h), and
+    // whether the machine was too loaded to judge a time.
+    int64_t latenessAllowedNs = 0;
+    bool machineTooLoaded = false;
 };
 
 class Criterion {

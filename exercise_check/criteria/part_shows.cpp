@@ -7,7 +7,8 @@
 //   patron = "^Hola"        a regular expression it must match (Perl's), or
 //   valor = 360             a number it must be,
 //   tolerancia = 0.5        give or take this much (default 0)
-//   en_ms = 1500            at this moment from the program's start (default: the run's end)
+//   en_ms = 1500            at this moment from the program's first access to the port
+//                           (default: the run's end)
 #include "criterion_catalog.h"
 #include "peripheral_catalog.h"
 #include "report.h"
@@ -33,7 +34,7 @@ public:
 
     Verdict judge(const RunRecord &run) const override
     {
-        const valmire::PartFacts facts = atNs_ >= 0 && run.factsAt ? run.factsAt(run.startNs + atNs_) : run.finalFacts;
+        const valmire::PartFacts facts = atNs_ >= 0 && run.factsAt ? run.factsAt(run.exerciseOriginNs() + atNs_) : run.finalFacts;
         const auto found = facts.find(fact_);
         const std::string shown = found == facts.end() ? std::string() : found->second;
         const std::string when = atNs_ >= 0 ? " a los " + span(atNs_) : " al final";
@@ -62,7 +63,7 @@ public:
             break;
         }
         }
-        return {passed, measured + "; " + asked, passed ? -1 : (atNs_ >= 0 ? atNs_ : run.endNs - run.startNs)};
+        return {passed, measured + "; " + asked, passed ? -1 : (atNs_ >= 0 ? run.exerciseOriginNs() + atNs_ - run.startNs : run.endNs - run.startNs)};
     }
 
 private:

@@ -9,8 +9,10 @@
 //   ignorar_us = 50           values held less than this are glitches (default 50)
 // The time of a value held since the program started, or still held as the
 // run ended, is not judged: when it came, or how long it would have lasted,
-// is not known.
+// is not known. A hold may be longer or shorter by what the machine's
+// lateness explains (lateness_allowance.h).
 #include "criterion_catalog.h"
+#include "lateness_allowance.h"
 #include "pin_timeline.h"
 #include "spanish_text.h"
 
@@ -65,20 +67,42 @@ public:
         if (holdNs_ <= 0)
             return {true, inOrder, -1};
         int64_t shortest = INT64_MAX, longest = 0;
+        const auto toleranceNs = std::llround(tolerance_ * double(holdNs_));
+        Verdict verdict{true, "", -1};
         for (std::size_t k = 0; k < values_.size(); ++k) {
-            const HeldValue &value = held[bestStart + k];
+            const std::size_t at = bestStart + k;
+            const HeldValue &value = held[at];
             if (value.fromStart || value.toEnd)
                 continue;
             shortest = std::min(shortest, value.length());
             longest = std::max(longest, value.length());
-            if (std::fabs(double(value.length() - holdNs_)) > tolerance_ * double(holdNs_))
-                return {false, name + " = " + pins_.valueText(value.value) + " durante " + span(value.length()) + "; " + asked_,
-                        value.fromNs - run.startNs, value.toNs - run.startNs};
+            TimeJudgement judgement = judgeAtMost(run, value.length(), holdNs_ + toleranceNs, holdNs_, {value.fromRealNs, value.toRealNs});
+            if (judgement.passed) {
+                noteLateness(verdict, judgement);
+                // The value before it, if its start is known: how much longer than asked it was.
+                const bool beforeKnown = at > 0 && !held[at - 1].fromStart;
+                const RealSpan before = beforeKnown ? RealSpan{held[at - 1].fromRealNs, value.fromRealNs} : RealSpan{value.fromRealNs, value.fromRealNs};
+                judgement = judgeAtLeast(run, value.length(), holdNs_ - toleranceNs, holdNs_, before,
+                                         beforeKnown ? held[at - 1].length() - holdNs_ : 0);
+            }
+            noteLateness(verdict, judgement);
+            if (!judgement.passed) {
+                verdict.passed = false;
+                verdict.measured = name + " = " + pins_.valueText(value.value) + " durante " + span(value.length()) + "; " + asked_
+                                 + latenessNote(judgement);
+                verdict.atNs = value.fromNs - run.startNs;
+                verdict.untilNs = value.toNs - run.startNs;
+                verdict.latenessAllowedNs = 0;
+                return verdict;
+            }
         }
-        if (shortest == INT64_MAX)
-            return {true, inOrder + "; " + asked_, -1};
+        if (shortest == INT64_MAX) {
+            verdict.measured = inOrder + "; " + asked_;
+            return verdict;
+        }
         const std::string lengths = span(shortest) == span(longest) ? span(shortest) : span(shortest) + " a " + span(longest);
-        return {true, inOrder + ", cada uno de " + lengths + "; " + asked_, -1};
+        verdict.measured = inOrder + ", cada uno de " + lengths + "; " + asked_ + latenessNote(TimeJudgement{true, verdict.latenessAllowedNs});
+        return verdict;
     }
 
 private:

@@ -16,6 +16,9 @@ struct HeldValue {
     int64_t toNs;   // port time; the run's end for the last
     bool fromStart = false; // held since the program started: when it came is not known
     bool toEnd = false;     // still held as the run ended: how long it would have lasted is not known
+    // The same on the real clock, where the machine's lateness is looked up.
+    int64_t fromRealNs = 0;
+    int64_t toRealNs = 0;
     int64_t length() const { return toNs - fromNs; }
 };
 

@@ -6,7 +6,11 @@
 //   cuantos = 4         exactly this many pulses
 // Widths on the port's clock (each write a microsecond at least, as on the
 // lab PC's real port). Only whole pulses count: begun and ended in the run.
+// A pulse made with a sleep may be wider than the most by what the
+// machine's lateness explains (lateness_allowance.h); the least is what the
+// part needs, judged as it is.
 #include "criterion_catalog.h"
+#include "lateness_allowance.h"
 #include "pin_timeline.h"
 #include "spanish_text.h"
 
@@ -31,14 +35,26 @@ public:
         const std::vector<HeldValue> held = heldValues(run, pin_);
         int64_t pulses = 0, narrowest = INT64_MAX, widest = 0;
         const HeldValue *badPulse = nullptr;
+        TimeJudgement tooWide; // the bad pulse's, when it was too wide
+        Verdict verdict;
         for (const HeldValue &value : held) {
             if (value.value != level_ || value.fromStart || value.toEnd)
                 continue;
             ++pulses;
             narrowest = std::min(narrowest, value.length());
             widest = std::max(widest, value.length());
-            if (!badPulse && ((leastNs_ > 0 && value.length() < leastNs_) || (mostNs_ > 0 && value.length() > mostNs_)))
+            if (badPulse)
+                continue;
+            if (leastNs_ > 0 && value.length() < leastNs_) {
                 badPulse = &value;
+            } else if (mostNs_ > 0) {
+                const TimeJudgement judgement = judgeAtMost(run, value.length(), mostNs_, mostNs_, {value.fromRealNs, value.toRealNs});
+                noteLateness(verdict, judgement);
+                if (!judgement.passed) {
+                    badPulse = &value;
+                    tooWide = judgement;
+                }
+            }
         }
         const std::string what = std::string(pulses == 1 ? " pulso" : " pulsos") + " de " + pin_.name() + " a nivel "
                                + (level_ ? "alto" : "bajo");
@@ -46,14 +62,17 @@ public:
         if (pulses > 0)
             measured += pulses == 1 || span(narrowest) == span(widest) ? ", de " + span(narrowest) : ", de " + span(narrowest) + " a " + span(widest);
         measured += "; se pedía" + asked();
-        if (count_ >= 0 && pulses != count_)
-            return {false, measured, -1};
-        if (pulses == 0 && count_ != 0)
-            return {false, measured, -1};
-        if (badPulse)
-            return {false, "Un pulso de " + span(badPulse->length()) + ": " + measured, badPulse->fromNs - run.startNs,
-                    badPulse->toNs - run.startNs};
-        return {true, measured, -1};
+        verdict.passed = !(count_ >= 0 && pulses != count_) && !(pulses == 0 && count_ != 0) && !badPulse;
+        if (badPulse) {
+            verdict.measured = "Un pulso de " + span(badPulse->length()) + ": " + measured + latenessNote(tooWide);
+            verdict.atNs = badPulse->fromNs - run.startNs;
+            verdict.untilNs = badPulse->toNs - run.startNs;
+        } else {
+            verdict.measured = measured + (verdict.passed ? latenessNote(TimeJudgement{true, verdict.latenessAllowedNs}) : "");
+        }
+        if (!verdict.passed)
+            verdict.latenessAllowedNs = 0;
+        return verdict;
     }
 
 private:

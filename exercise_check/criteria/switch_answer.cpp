@@ -1,10 +1,14 @@
 // tipo = "respuesta": the program's answer to a switch the exercise
-// changes ([[cambios]]): the pins reach a value within a latency.
+// changes ([[cambios]]): the pins reach a value within a latency, timed
+// from the moment the change was made.
 //   cambio = 1            which change (1 for the first [[cambios]])
 //   pines = "D0-D4"       the pins (default D0-D7)
 //   valor = 0x1B          the value they must reach
 //   latencia_ms = 50      at most this long after the change
+// An answer may come later by what the machine's lateness explains
+// (lateness_allowance.h).
 #include "criterion_catalog.h"
+#include "lateness_allowance.h"
 #include "spanish_text.h"
 
 #include <cmath>
@@ -24,6 +28,10 @@ public:
     {
         const std::string asked = "se pedía " + pins_.name() + " = " + pins_.valueText(value_) + " en " + span(latencyNs_) + " como mucho";
         const std::string which = "el cambio " + std::to_string(change_ + 1);
+        if (change_ >= run.switchChangeNs.size() && !run.firstAccessNs)
+            return {false, "El programa no usó el puerto, y los cambios de los interruptores cuentan desde su primer acceso: "
+                               + which + " no se hizo; " + asked,
+                    -1};
         if (change_ >= run.switchChangeNs.size())
             return {false, "La ejecución acabó antes de" + which.substr(1) + " de los interruptores; " + asked, -1};
         const int64_t changedNs = run.switchChangeNs[change_];
@@ -39,13 +47,19 @@ public:
         }
         const int64_t at = changedNs - run.startNs;
         if (answeredNs < 0)
-            return {false, pins_.name() + " no llegó a " + pins_.valueText(value_) + " tras " + which + " (a los " + span(at)
+            return {false, pins_.name() + " no llegó a " + pins_.valueText(value_) + " tras " + which + " (a los "
+                               + span(changedNs - run.exerciseOriginNs())
                                + "); quedó en " + pins_.valueText(pins_.valueOf(levels)) + "; " + asked,
                     at, run.endNs - run.startNs};
         const int64_t latency = answeredNs - changedNs;
-        return {latency <= latencyNs_,
-                pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después de" + which.substr(1) + "; " + asked,
-                latency <= latencyNs_ ? -1 : at, latency <= latencyNs_ ? -1 : answeredNs - run.startNs};
+        const TimeJudgement judgement = judgeAtMost(run, latency, latencyNs_, latencyNs_, {changedNs, answeredNs});
+        Verdict verdict{judgement.passed,
+                        pins_.name() + " = " + pins_.valueText(value_) + " " + span(latency) + " después de" + which.substr(1) + "; "
+                            + asked + latenessNote(judgement),
+                        judgement.passed ? -1 : at};
+        verdict.untilNs = judgement.passed ? -1 : answeredNs - run.startNs;
+        noteLateness(verdict, judgement);
+        return verdict;
     }
 
 private:

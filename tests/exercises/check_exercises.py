@@ -13,6 +13,7 @@ import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -72,6 +73,11 @@ CASES = [
     ("copiar_interruptores", c("copy_switches"), 0, [r"Bien  3\. D0-D4 = 0x0E [\d,]+ (ms|µs) después del cambio 3", "SUPERADO"]),
     ("copiar_interruptores", py("copy_switches"), 0, ["SUPERADO"]),
     ("copiar_interruptores", [lab_fixture, "running-light", "100"], 1, [r"MAL   1\. D0-D4 no llegó a 0x15 tras el cambio 1"]),
+    # The switches change on the clock of the program's first access: a slow start is not a slow answer.
+    ("copiar_interruptores", [lab_fixture, "copy-switches", "700"], 0,
+     [r"Bien  1\. D0-D4 = 0x15 [\d,]+ (ms|µs) después del cambio 1", "SUPERADO"]),
+    ("copiar_interruptores", ["true"], 1,
+     [r"MAL   1\. El programa no usó el puerto, y los cambios de los interruptores cuentan desde su primer acceso"]),
     ("digito_0_a_9", c("count_digit"), 0, ["mostró los 10 valores en orden", r"digits al final: «9»", "SUPERADO"]),
     ("digito_0_a_9", py("count_digit"), 0, ["SUPERADO"]),
     ("digito_0_a_9", c("count_digit", "200"), 1, [r"durante 2\d\d ms; se pedían 500 ms"]),  # too fast
@@ -80,8 +86,8 @@ CASES = [
     ("lcd_hola_mundo", c("lcd_hello", "4"), 0, ["line1 al final: «Hola mundo»", "SUPERADO"]),
     ("lcd_hola_mundo", py("lcd_hello", "4"), 0, ["SUPERADO"]),
     ("lcd_hola_mundo", c("lcd_hello", "8"), 1, [r"MAL   2\. interface al final: 8; se pedía 4"]),
-    ("lcd_hola_mundo", [lcd_fixture, "too-soon"], 1,  # written while busy
-     [r"MAL   3\. La pieza dio \d+ avisos; el primero, a los [\d,]+ ms: «[^»]*ocupad", "espera a que termine cada instrucción"]),
+    ("lcd_hola_mundo", [lcd_fixture, "too-soon"], 1,  # written while busy (its first notice seconds in, if slow to start)
+     [r"MAL   3\. La pieza dio \d+ avisos; el primero, a los [\d,]+ m?s: «[^»]*ocupad", "espera a que termine cada instrucción"]),
     ("motor_vuelta", c("step_motor", "1.7"), 0, ["steps_right al final: 4096", "position al final: 0", "SUPERADO"]),
     ("motor_vuelta", c("step_motor", "0.5"), 1,  # too fast
      [r"MAL   4\. La pieza dio \d+ avisos; el más antiguo guardado, a los [\d,]+ m?s: «Paso perdido", "no vayas más deprisa"]),
@@ -93,16 +99,36 @@ CASES = [
     ("imprimir_hola", [lab_fixture, "print", "HOLA", "no-wait"], 1,  # the wrong handshake: strobed while BUSY
      [r"MAL   4\. La pieza dio \d+ avisos", "espera a que BUSY baje"]),
     ("imprimir_hola", [lab_fixture, "print", "HOLA", "data-late"], 1,
-     [r"MAL   3\. 6 pulsos de /STROBE: preparación mínima [\d,]+ µs \(pulso \d\), D0-D7 cambió durante el pulso 1"]),
+     # the pulse named is the worst one: the longest, which a busy machine may make of any
+     [r"MAL   3\. 6 pulsos de /STROBE: preparación mínima [\d,]+ µs \(pulso \d\), D0-D7 cambió durante el pulso \d"]),
 ]
 
 
-def judge_case(case):
-    exercise, program, status, patterns = case
-    code, out, err, _ = run_check(ex(exercise), program)
-    what = "%s with %s: exit %d" % (exercise, " ".join(os.path.basename(p) for p in program[:3]), status)
+# A failed case keeps its trace here, beside the test's output, with its whole report printed.
+kept_traces = os.path.join(os.getcwd(), "exercises_checked-traces")
+
+
+def judge_case(numbered):
+    number, (exercise, program, status, patterns) = numbered
+    vcd = os.path.join(scratch.name, "case%d.vcd" % number)
+    code, out, err, took = run_check(ex(exercise), program, ["--vcd", vcd])
+    what = "%s with %s: exit %d" % (exercise, " ".join(os.path.basename(p) for p in program), status)
     missing = [p for p in patterns if not re.search(p, out)]
-    return what, code == status and not missing, "exit %d; missing %s\n%s%s" % (code, missing, out, err[-2000:])
+    passed = code == status and not missing
+    # What a loaded machine made the checker allow for, shown beside the case.
+    allowed = re.findall(r"\(el equipo fue con (?:tanto )?retraso[^)]*\)", out)
+    if allowed:
+        what += " " + " ".join(sorted(set(allowed)))
+    detail = ""
+    if not passed:
+        kept = "(no trace)"
+        if os.path.exists(vcd):
+            os.makedirs(kept_traces, exist_ok=True)
+            kept = os.path.join(kept_traces, "case%d-%s.vcd" % (number, exercise))
+            shutil.copyfile(vcd, kept)
+        detail = ("command: %s\nexit %d after %.1f s; missing %s; trace kept in %s\n--- report ---\n%s--- stderr (end) ---\n%s"
+                  % (" ".join([check, ex(exercise), "--", *program]), code, took, missing, kept, out, err[-8000:]))
+    return what, passed, detail
 
 
 def processes_running(path):
@@ -126,7 +152,7 @@ def main():
     env_note = os.environ.get("XDG_RUNTIME_DIR")
     # The table, side by side: every check on a board of its own.
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
-        for what, passed, detail in pool.map(judge_case, CASES):
+        for what, passed, detail in pool.map(judge_case, enumerate(CASES, 1)):
             expect(what, passed, detail)
 
     # The report as JSON, and the trace saved as VCD.

@@ -6,7 +6,10 @@
  *       right        the whole handshake
  *       no-strobe    the data only, never /STROBE
  *       no-wait      never waits for BUSY (bytes strobed while it works)
- *       data-late    the data changed while /STROBE is low */
+ *       data-late    the data changed while /STROBE is low
+ *   lab_fixture copy-switches WAIT_MS    waits before its first access to the port, as
+ *                                        a program slow to start, then copies the status
+ *                                        switches to D0-D4 every millisecond for ever */
 #include <valmire.h>
 
 #include <stdio.h>
@@ -25,6 +28,17 @@ static int running_light(unsigned base, long pause_ms, int back)
     for (int step = 0;; step = (step + 1) % 8) {
         WriteData((int16_t)base, (int16_t)(1 << (back ? 7 - step : step)));
         pause_ns(pause_ms * 1000000L);
+    }
+    return 0;
+}
+
+static int copy_switches(unsigned base, long wait_ms)
+{
+    pause_ns(wait_ms * 1000000L);
+    for (;;) {
+        unsigned status = (uint16_t)ReadData((int16_t)(base + 1));
+        WriteData((int16_t)base, (int16_t)(((status ^ 0x80) >> 3) & 0x1F));
+        pause_ns(1000000L);
     }
     return 0;
 }
@@ -61,6 +75,8 @@ int main(int argc, char *argv[])
         return 2;
     if (!strcmp(argv[1], "running-light") || !strcmp(argv[1], "running-back"))
         return running_light(base, atol(argv[2]), !strcmp(argv[1], "running-back"));
+    if (!strcmp(argv[1], "copy-switches"))
+        return copy_switches(base, atol(argv[2]));
     if (!strcmp(argv[1], "print") && argc == 4)
         return print(base, argv[2], argv[3]);
     return 2;

@@ -16,7 +16,10 @@ namespace valmire {
 namespace {
 constexpr int kHeartbeatMs = 100; // well inside kBoardDeadAfterNs
 constexpr auto kFrame = std::chrono::milliseconds(16); // one frame at 60 Hz
+std::atomic<int64_t> firstAnswered{0};
 } // namespace
+
+int64_t BoardHost::firstAnsweredNs() { return firstAnswered.load(std::memory_order_acquire); }
 
 std::unique_ptr<BoardHost> BoardHost::create(uint16_t base, std::string &whyNot, bool *anotherBoard)
 {
@@ -117,6 +120,8 @@ void BoardHost::answerPrograms()
             // A board just woken from a stop answers before its watch beats again.
             if (beating_)
                 beat();
+            int64_t none = 0;
+            firstAnswered.compare_exchange_strong(none, captureClockNs(), std::memory_order_acq_rel);
             sendDescriptor(caller, regionFd_);
         }
         ::close(caller);

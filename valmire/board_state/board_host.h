@@ -45,6 +45,12 @@ public:
     // Tells the programs the board is alive.
     void beat() { layout_->heartbeatNs.store(monotonicNs(), std::memory_order_release); }
 
+    // When a board of this process first handed its memory to a program
+    // (CLOCK_MONOTONIC ns, precise), 0 until one has: the moment a program
+    // first used the port, for a process that serves one board to the one
+    // program it runs (lptlab-check), whose start may be slow.
+    static int64_t firstAnsweredNs();
+
 private:
     BoardHost(uint16_t base, int regionFd, BoardLayout *layout, std::unique_ptr<BoardListener> listener, int stopFd)
         : base_(base), regionFd_(regionFd), layout_(layout), listener_(std::move(listener)), stopFd_(stopFd) {}

@@ -1,0 +1,2 @@
+"""Not the program: main.py is."""
+NOTE = "ayuda"
