@@ -37,6 +37,8 @@ constexpr int64_t kGraceNs = 1'000'000'000;
 // The lateness probe watches the whole run: the wait for a first access, the
 // limit, the grace, and some slack.
 constexpr int64_t kProbeSlackNs = 5'000'000'000;
+// Less lost than this is a busy machine's usual jitter, not worth a longer limit and a note saying so.
+constexpr int64_t kLeastExtensionNs = 10'000'000;
 // While switch changes wait for the program's first access, it is looked for this often.
 constexpr int64_t kFirstAccessLookNs = 1'000'000;
 
@@ -160,8 +162,13 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
     UntrustedProgram program;
     const bool started = program.start(setup.program, programEnvironment(folder.path()));
     run.startNs = started ? program.startedNs() : valmire::captureClockNs();
+    if (started)
+        probe.watchProgram(program.pid());
     std::size_t nextChange = 0;
-    int64_t lostAtOrigin = -1; // what the probe had seen lost as the exercise's clock started
+    // What the probe had seen lost as the exercise's clock started: the
+    // machine's stalls, and the program's own wait for a core.
+    int64_t lostAtOrigin = -1;
+    int64_t waitAtOrigin = 0;
     while (started && program.running() && !interrupted) {
         const int64_t now = valmire::captureClockNs();
         // The exercise's clock starts as the program first uses the port,
@@ -174,12 +181,16 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
             if (answered && answered < run.startNs + exercise.timeLimitNs + run.limitExtendedNs)
                 run.firstAccessNs = answered;
         }
-        // A machine that stopped running us (a stall of all it runs) gives
-        // the program that time back, up to the limit again: a right
-        // program on a loaded machine ends late through no fault of its own.
-        if (run.firstAccessNs && lostAtOrigin < 0)
+        // A machine that stopped running us (a stall of all it runs), or
+        // kept the program waiting for a core, gives the program that time
+        // back, up to the limit again: a right program on a loaded machine
+        // ends late through no fault of its own.
+        if (run.firstAccessNs && lostAtOrigin < 0) {
             lostAtOrigin = probe.lostNs();
-        run.limitExtendedNs = std::min(probe.lostNs() - std::max<int64_t>(lostAtOrigin, 0), exercise.timeLimitNs);
+            waitAtOrigin = probe.programWaitNs();
+        }
+        const int64_t lost = std::max(probe.lostNs() - std::max<int64_t>(lostAtOrigin, 0), probe.programWaitNs() - waitAtOrigin);
+        run.limitExtendedNs = lost >= kLeastExtensionNs ? std::min(lost, exercise.timeLimitNs) : 0;
         const int64_t deadline = run.exerciseOriginNs() + exercise.timeLimitNs + run.limitExtendedNs;
         for (; run.firstAccessNs && nextChange < exercise.changes.size() && run.firstAccessNs + exercise.changes[nextChange].atNs <= now;
              ++nextChange) {

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace check {
 
@@ -15,6 +20,21 @@ int64_t monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The second field of a schedstat file: the time (ns) its task waited on a
+// run queue, ready to run. -1 once the task is gone or when the kernel keeps no such count.
+int64_t runQueueWaitNs(int fd)
+{
+    char text[96];
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    unsigned long long ran = 0, waited = 0;
+    if (std::sscanf(text, "%llu %llu", &ran, &waited) != 2 || waited > uint64_t(INT64_MAX))
+        return -1;
+    return int64_t(waited);
 }
 
 } // namespace
@@ -39,6 +59,14 @@ void MachineLateness::note(int64_t wokeNs, int64_t lateNs)
         worst_[b] = std::max(worst_[b], lateNs);
 }
 
+void MachineLateness::noteWithin(int64_t fromNs, int64_t toNs, int64_t lateNs)
+{
+    if (worst_.empty() || lateNs <= 0 || toNs < fromNs_ || toNs < fromNs)
+        return;
+    for (std::size_t b = bucketOf(fromNs), last = bucketOf(toNs); b <= last; ++b)
+        worst_[b] = std::max(worst_[b], lateNs);
+}
+
 int64_t MachineLateness::worstNs(int64_t fromNs, int64_t toNs) const
 {
     if (worst_.empty() || toNs < fromNs_ || toNs < fromNs)
@@ -55,6 +83,53 @@ LatenessProbe::~LatenessProbe()
 {
     if (thread_.joinable())
         stop();
+    const int stats = programStats_.exchange(-1);
+    if (stats >= 0)
+        ::close(stats);
+}
+
+void LatenessProbe::watchProgram(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+    const int stats = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (stats < 0)
+        return; // no such count here: the sleeping thread alone then
+    programFromNs_.store(monotonicNs(), std::memory_order_relaxed);
+    int none = -1;
+    if (!programStats_.compare_exchange_strong(none, stats, std::memory_order_acq_rel))
+        ::close(stats); // one program per probe
+}
+
+void LatenessProbe::lookAtProgram(int64_t nowNs)
+{
+    const int stats = programStats_.load(std::memory_order_acquire);
+    if (stats < 0)
+        return;
+    if (lastWaitNs_ < 0) {
+        // Its count starts with the process: all of it is since it started.
+        lastWaitNs_ = 0;
+        lastLookNs_ = programFromNs_.load(std::memory_order_relaxed);
+    }
+    if (nowNs - lastLookNs_ < kProgramLookNs)
+        return;
+    const int64_t waited = runQueueWaitNs(stats);
+    if (waited < 0)
+        return; // it has ended
+    const int64_t since = waited - lastWaitNs_;
+    if (since > 0) {
+        // A wait of one wake may straddle looks: while the program waited for
+        // most of each look, the waits add up to one.
+        if (!waitedMostly_) {
+            streakFromNs_ = lastLookNs_;
+            streakNs_ = 0;
+        }
+        streakNs_ += since;
+        seen_.noteWithin(streakFromNs_, nowNs, streakNs_);
+        programWaitNs_.fetch_add(since, std::memory_order_relaxed);
+    }
+    waitedMostly_ = since * 2 >= nowNs - lastLookNs_;
+    lastWaitNs_ = waited;
+    lastLookNs_ = nowNs;
 }
 
 MachineLateness LatenessProbe::stop()
@@ -80,6 +155,7 @@ void LatenessProbe::watch()
         // The next wake is due an interval after this one came, not on a
         // schedule: one stall is noted once, not again by each wake it made late.
         due = woke;
+        lookAtProgram(woke);
     }
 }
 

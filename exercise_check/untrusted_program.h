@@ -45,6 +45,8 @@ public:
     const ProgramOutcome &outcome() const { return outcome_; }
     ProgramOutcome &outcome() { return outcome_; }
     int64_t startedNs() const { return startedNs_; }
+    // Its main process: not reaped before serve(), stop() or killEverything().
+    pid_t pid() const { return pid_; }
 
 private:
     void readPipe(int &fd, std::string &kept, uint64_t &cut);

@@ -5,7 +5,15 @@
 #include "exercise.h"
 #include "run_record.h"
 
+#include "machine_lateness.h"
+
 #include <QTest>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -88,6 +96,7 @@ private slots:
     void judged();
     void reportedAsJson();
     void lateSeenOnlyWhereItWas();
+    void programKeptWaitingIsSeen();
 };
 
 void TestLatenessAllowance::judged_data()
@@ -188,6 +197,56 @@ void TestLatenessAllowance::lateSeenOnlyWhereItWas()
     seen.note(kStart + 100'000 * kMs, 5 * kMs);                 // long past the span: kept at its end
     QCOMPARE(seen.worstNs(kStart + 2000 * kMs, kStart + 200'000 * kMs), 5 * kMs);
     QCOMPARE(seen.worstNs(), 100 * kMs);
+}
+
+namespace {
+
+// A child that spins for spinMs of the clock on core 0 at niceness `nice`, and exits.
+pid_t spinnerOnCoreZero(int64_t spinMs, int nice)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setpriority(PRIO_PROCESS, 0, nice) != 0)
+            ::_exit(1);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const int64_t until = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000 + spinMs;
+        for (int64_t ms = 0; ms < until;) {
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            ms = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+        }
+        ::_exit(0);
+    }
+    return pid;
+}
+
+} // namespace
+
+// A program kept from a core by others is seen waiting, by the kernel's own
+// count, even while the probe's thread runs on time: a program at the least
+// priority, on one core with a spinner at ours, waits there in long stretches.
+void TestLatenessAllowance::programKeptWaitingIsSeen()
+{
+    LatenessProbe probe(10'000 * kMs);
+    const pid_t hog = spinnerOnCoreZero(800, ::getpriority(PRIO_PROCESS, 0));
+    const pid_t program = spinnerOnCoreZero(600, 19);
+    QVERIFY(hog > 0 && program > 0);
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t from = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    probe.watchProgram(program);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.programWaitNs() >= 100 * kMs, 60'000);
+    int status = 0;
+    QCOMPARE(::waitpid(program, &status, 0), program);
+    QCOMPARE(::waitpid(hog, &status, 0), hog);
+    const int64_t waited = probe.programWaitNs();
+    const MachineLateness seen = probe.stop();
+    QVERIFY2(seen.worstNs(from, from + 60'000 * kMs) >= 100 * kMs, QByteArray::number(qlonglong(seen.worstNs())).constData());
+    QVERIFY(waited >= 100 * kMs);
 }
 
 QTEST_GUILESS_MAIN(TestLatenessAllowance)
