@@ -40,10 +40,16 @@ CheckReport judgeRun(const Exercise &exercise, const std::string &exercisePath, 
         const Criterion &criterion = *exercise.criteria[i];
         // A program that never ran is judged on nothing: every criterion fails.
         Verdict verdict = run.program.started ? criterion.judge(run) : Verdict{false, "El programa no arrancó", -1};
-        // Nothing measured on an incomplete trace can pass.
+        // Nothing measured on an incomplete trace can pass, nor on a board the program may have lost.
         if (run.traceIncomplete && verdict.passed && criterion.kind != "estado" && criterion.kind != "salida") {
             verdict.passed = false;
             verdict.measured += " (pero la placa perdió cambios de los pines: no es fiable)";
+        }
+        // Passed or failed, what the board saw of such a program is not all it did.
+        if (run.boardMayHaveBeenLost() && criterion.kind != "estado" && criterion.kind != "salida") {
+            verdict.passed = false;
+            verdict.machineTooLoaded = true;
+            verdict.measured += " (el programa pudo dejar de ver la placa: no es fiable)";
         }
         report.passed = report.passed && verdict.passed;
         report.passedCount += verdict.passed ? 1 : 0;

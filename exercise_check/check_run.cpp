@@ -223,6 +223,7 @@ RunRecord runCheck(const Exercise &exercise, const CheckSetup &setup, const vola
         program.finishOutput();
     }
     run.program = program.outcome();
+    run.boardSilentNs = link.longestBeatGapNs();
     run.lateness = probe.stop();
     run.endNs = valmire::captureClockNs();
 

@@ -44,6 +44,13 @@ Verdict judgeExecution(const Exercise &exercise, const RunRecord &run)
         verdict.measured += "; la placa perdió " + (run.lostChanges ? std::to_string(run.lostChanges) + " cambios" : std::string("cambios"))
                           + " de los pines (escribió más deprisa de lo que la placa registra): lo medido no es fiable";
     }
+    if (run.boardMayHaveBeenLost()) {
+        verdict.passed = false;
+        verdict.machineTooLoaded = true;
+        verdict.measured += "; la placa de la comprobación estuvo " + span(run.boardSilentNs)
+                          + " sin dar señales de vida (el equipo iba muy cargado) y el programa pudo dejar de verla y usar su propio puerto:"
+                            " lo medido no es fiable; repite la comprobación con el equipo menos cargado";
+    }
     if (program.outputCut > 0)
         verdict.measured += "; su salida se cortó tras " + std::to_string(program.output.size() / 1024) + " KiB (" + std::to_string(program.outputCut)
                           + " bytes más descartados)";

@@ -2,6 +2,7 @@
 // their times, what the part showed and said, and how the program ran.
 #pragma once
 
+#include "board_layout.h"
 #include "connector.h"
 #include "machine_lateness.h"
 #include "peripheral.h"
@@ -62,6 +63,13 @@ struct RunRecord {
     ProgramOutcome program;
     // How late the machine ran while the program did: what the timing criteria allow for.
     MachineLateness lateness;
+    // The longest the check's board went without a sign of life: past the
+    // time after which programs take a board for gone, the program may
+    // have used its own port for a while, unseen.
+    int64_t boardSilentNs = 0;
+    bool boardMayHaveBeenLost() const { return boardSilentNs > valmire::kBoardDeadAfterNs - kBoardClockGrainNs; }
+    // The two sides read a coarse clock (board_layout.h): a silence this much shorter may already count.
+    static constexpr int64_t kBoardClockGrainNs = 20'000'000;
     // The time limit was made longer by the time the machine ran nothing of
     // ours after the exercise's clock started (at most the limit again).
     int64_t limitExtendedNs = 0;

@@ -40,6 +40,8 @@ public:
     // on its own, attached to nothing. The plug and switches carry over.
     bool attach(uint16_t base, QString *whyNot);
     bool attached() const { return host_ != nullptr; }
+    // The longest the board went without a sign of life while attached (board_host.h).
+    int64_t longestBeatGapNs() const { return host_ ? host_->longestBeatGapNs() : 0; }
     uint16_t base() const { return base_; }
 
     // The pins as the board shows them: with the input pins a part drives.

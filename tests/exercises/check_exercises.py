@@ -192,6 +192,13 @@ def main():
     code, out, err, took = run_check(hostile_exercise, [hostile, "kill-board"])
     expect("hostile kill-board: the checker killed never says passed (exit %d)" % code,
            code not in (0, 1) and "SUPERADO" not in out and not processes_running(hostile), out + err)
+    # A board kept from beating (its process stopped, as on a machine too
+    # loaded to run it): the program may have used its own port meanwhile,
+    # so nothing is judged on what the board saw, and the report says why.
+    code, out, err, took = run_check(hostile_exercise, [hostile, "stop-board"])
+    expect("hostile stop-board: the board's silence makes the check unreliable, never passed (exit %d)" % code,
+           code == 1 and re.search(r"MAL   Ejecución: .*la placa de la comprobación estuvo [\d,]+ (s|ms) sin dar señales de vida", out)
+           and "NO SUPERADO" in out, out + err[-2000:])
     code, out, err, took = run_check(ex("luz_corrida"), [hostile, "flood-port"])
     expect("hostile flood-port: stopped at the limit, failed, in bounded time (%.1f s)" % took,
            code == 1 and "NO SUPERADO" in out and took < 15 and not processes_running(hostile), out + err[-2000:])

@@ -5,7 +5,10 @@
  *   hostile kill-board  kills its parent (the checker, whose board it is) and ends with 0
  *   hostile flood       writes 20 MiB to stdout, then ends with 0
  *   hostile crash       writes the LEDs, then aborts (SIGABRT, which the sanitizers leave alone)
- *   hostile flood-port  writes the data register as fast as it can for ever */
+ *   hostile flood-port  writes the data register as fast as it can for ever
+ *   hostile stop-board  writes the LEDs, holds its parent (the checker) stopped
+ *                       for a second, as a machine too loaded to run it would,
+ *                       writes them again and ends with 0 */
 #include <valmire.h>
 
 #include <signal.h>
@@ -62,6 +65,15 @@ int main(int argc, char *argv[])
         unsigned base = (uint16_t)GetLPT1Addr(0x40, 0x08);
         for (unsigned n = 0;; n++)
             WriteData((int16_t)base, (int16_t)(n & 0xFF));
+    }
+    if (!strcmp(what, "stop-board")) {
+        unsigned base = (uint16_t)GetLPT1Addr(0x40, 0x08);
+        WriteData((int16_t)base, 0x0F);
+        kill(getppid(), SIGSTOP);
+        usleep(1000 * 1000);
+        WriteData((int16_t)base, 0xF0); /* to its own port: the board has gone silent */
+        kill(getppid(), SIGCONT);
+        return 0;
     }
     return 2;
 }

@@ -21,6 +21,16 @@ std::atomic<int64_t> firstAnswered{0};
 
 int64_t BoardHost::firstAnsweredNs() { return firstAnswered.load(std::memory_order_acquire); }
 
+void BoardHost::beat()
+{
+    const int64_t now = monotonicNs();
+    layout_->heartbeatNs.store(now, std::memory_order_release);
+    const int64_t before = lastBeatNs_.exchange(now, std::memory_order_relaxed);
+    int64_t longest = longestGapNs_.load(std::memory_order_relaxed);
+    while (before > 0 && now - before > longest && !longestGapNs_.compare_exchange_weak(longest, now - before)) {
+    }
+}
+
 std::unique_ptr<BoardHost> BoardHost::create(uint16_t base, std::string &whyNot, bool *anotherBoard)
 {
     if (anotherBoard)
@@ -68,6 +78,8 @@ void BoardHost::start(uint32_t shown, std::function<void()> writesArrived)
     while (::read(stopFd_, &drain, sizeof drain) < 0 && errno == EINTR) {
     }
     beating_ = true;
+    lastBeatNs_ = 0;
+    longestGapNs_ = 0;
     beat();
     answerer_ = std::thread([this] { answerPrograms(); });
     watcher_ = std::thread([this, shown, writesArrived = std::move(writesArrived)] { watchWrites(shown, writesArrived); });
@@ -100,11 +112,16 @@ void BoardHost::answerPrograms()
         pollfd ready[3] = {{stopFd_, POLLIN, 0},
                            {listener_->fileSocket(), POLLIN, 0},
                            {listener_->abstractSocket(), POLLIN, 0}};
-        if (::poll(ready, 3, -1) < 0) {
+        const int polled = ::poll(ready, 3, kHeartbeatMs);
+        if (polled < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
+        if (beating_)
+            beat();
+        if (polled == 0)
+            continue;
         if (ready[0].revents)
             return;
         const int listening = ready[1].revents ? ready[1].fd : ready[2].fd;
@@ -117,9 +134,6 @@ void BoardHost::answerPrograms()
         }
         // Only this user's programs get the memory; anyone else is hung up on.
         if (peerUid(caller) == ::geteuid()) {
-            // A board just woken from a stop answers before its watch beats again.
-            if (beating_)
-                beat();
             int64_t none = 0;
             firstAnswered.compare_exchange_strong(none, captureClockNs(), std::memory_order_acq_rel);
             sendDescriptor(caller, regionFd_);

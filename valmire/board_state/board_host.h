@@ -3,7 +3,8 @@
 // itself alive in their eyes with a heartbeat. A small thread sleeps until
 // a program's write wakes it (or the next heartbeat is due, ten times a
 // second) and reports it, at most once per screen frame; an idle board costs
-// next to nothing.
+// next to nothing. The thread answering programs beats too, so that a
+// watch thread held up by the work it reports does not stop the heart.
 #pragma once
 
 #include "board_address.h"
@@ -43,7 +44,11 @@ public:
     void stop();
 
     // Tells the programs the board is alive.
-    void beat() { layout_->heartbeatNs.store(monotonicNs(), std::memory_order_release); }
+    void beat();
+    // The longest time between two beats since start(): past
+    // kBoardDeadAfterNs, a program may have taken the board for gone (a
+    // machine so loaded that neither beating thread ran) and used its own port meanwhile.
+    int64_t longestBeatGapNs() const { return longestGapNs_.load(std::memory_order_relaxed); }
 
     // When a board of this process first handed its memory to a program
     // (CLOCK_MONOTONIC ns, precise), 0 until one has: the moment a program
@@ -63,6 +68,9 @@ private:
     std::unique_ptr<BoardListener> listener_;
     int stopFd_; // an eventfd that ends the answering thread
     std::atomic<bool> beating_{false};
+    // Ours, not the shared heartbeat a program could scribble on.
+    std::atomic<int64_t> lastBeatNs_{0};
+    std::atomic<int64_t> longestGapNs_{0};
     std::thread answerer_;
     std::thread watcher_;
 };
