@@ -69,7 +69,8 @@ std::string reportText(const CheckReport &report)
         if (!outcome.verdict.passed)
             out += "        → " + outcome.message + "\n";
     }
-    const std::string counted = std::to_string(report.passedCount) + " de " + std::to_string(report.criteria.size()) + " criterios";
+    const std::string counted = std::to_string(report.passedCount) + " de " + std::to_string(report.criteria.size())
+                              + (report.criteria.size() == 1 ? " criterio" : " criterios");
     out += report.passed ? "Resultado: SUPERADO (" + counted + ")\n" : "Resultado: NO SUPERADO (" + counted + " bien)\n";
     return out;
 }

@@ -132,19 +132,19 @@ void ExerciseViewTest::reportVerdictAndCursors_data()
     QTest::addColumn<QStringList>("lines"); // in the report, in this order
     QTest::addColumn<qint64>("failedHeldNs"); // the failure's stretch, or 0 for none
 
-    QTest::newRow("counting at 2 Hz") << "500" << "Ejercicio superado: 1 de 1 criterios bien."
+    QTest::newRow("counting at 2 Hz") << "500" << "Ejercicio superado: 1 de 1 criterio bien."
                                       << QStringList{R"(^Informe completo:$)", R"(^Ejercicio: Contar en binario con los LED a 2 Hz$)",
                                                      R"(^  Bien  Ejecución: )", R"(^  Bien  1\. D0-D7 mostró los 8 valores en orden)",
-                                                     R"(^Resultado: SUPERADO \(1 de 1 criterios\)$)"}
+                                                     R"(^Resultado: SUPERADO \(1 de 1 criterio\)$)"}
                                       << qint64(0);
-    QTest::newRow("counting too fast") << "300" << "Ejercicio no superado: 1 de 1 criterios fallidos."
-                                       << QStringList{R"(^Ejercicio no superado: 1 de 1 criterios fallidos\.$)",
+    QTest::newRow("counting too fast") << "300" << "Ejercicio no superado: 1 de 1 criterio fallido."
+                                       << QStringList{R"(^Ejercicio no superado: 1 de 1 criterio fallido\.$)",
                                                       R"(^Falla el criterio 1: Los LED deben contar 0, 1, 2)",
                                                       R"(^El analizador lógico muestra el primer fallo entre sus cursores A y B\.$)",
                                                       R"(^Informe completo:$)",
                                                       R"(^  MAL   1\. D0-D7 = 0x0[0-7] durante 3\d\d ms; se pedían 500 ms ± 10 % cada uno$)",
                                                       R"(^        → Los LED deben contar)",
-                                                      R"(^Resultado: NO SUPERADO \(0 de 1 criterios bien\)$)"}
+                                                      R"(^Resultado: NO SUPERADO \(0 de 1 criterio bien\)$)"}
                                        << qint64(300'000'000);
 }
 
@@ -256,7 +256,7 @@ void ExerciseViewTest::hangingProgramStoppedWhileTheWindowAnswers()
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     const QString report = part<QPlainTextEdit>("txtExerciseReport")->toPlainText();
     QVERIFY2(report.contains(QStringLiteral("MAL   Ejecución: El programa no terminó en 1 s: se detuvo al acabar el tiempo")), qPrintable(report));
-    QCOMPARE(part<QLabel>("lblExerciseVerdict")->text(), QStringLiteral("Ejercicio no superado: 1 de 1 criterios fallidos, y la ejecución falló."));
+    QCOMPARE(part<QLabel>("lblExerciseVerdict")->text(), QStringLiteral("Ejercicio no superado: 1 de 1 criterio fallido, y la ejecución falló."));
     QVERIFY(part<QPushButton>("cmdRunExercise")->isEnabled());
     QVERIFY(!part<QPushButton>("cmdStopExercise")->isEnabled());
 }

@@ -243,7 +243,7 @@ void ClassCheck::checked(Student &student)
         ++criteria;
     }
     const bool all = std::all_of(rows.begin(), rows.end(), [](const SummaryRow &row) { return row.passed; });
-    const std::string counted = std::to_string(passed) + " de " + std::to_string(criteria) + " criterios";
+    const std::string counted = std::to_string(passed) + " de " + std::to_string(criteria) + (criteria == 1 ? " criterio" : " criterios");
     done(student, std::move(rows), all ? "SUPERADO (" + counted + ")" : "NO SUPERADO (" + counted + " bien)");
     student.passed = all;
 }

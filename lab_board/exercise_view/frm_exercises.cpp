@@ -248,9 +248,14 @@ QString frmExercises::verdictText(const check::CheckReport &report)
 {
     const int total = int(report.criteria.size());
     const int failed = total - report.passedCount;
+    // The noun agrees with the total: "1 de 1 criterio", "1 de 3 criterios".
+    const QString criteria = total == 1 ? QStringLiteral("criterio") : QStringLiteral("criterios");
     if (report.passed)
-        return QStringLiteral("Ejercicio superado: %1 de %2 criterios bien.").arg(report.passedCount).arg(total);
-    QString verdict = QStringLiteral("Ejercicio no superado: %1 de %2 criterios fallidos").arg(failed).arg(total);
+        return QStringLiteral("Ejercicio superado: %1 de %2 %3 bien.").arg(report.passedCount).arg(total).arg(criteria);
+    QString verdict = QStringLiteral("Ejercicio no superado: %1 de %2 %3 %4")
+                          .arg(failed)
+                          .arg(total)
+                          .arg(criteria, total == 1 ? QStringLiteral("fallido") : QStringLiteral("fallidos"));
     if (!report.execution.passed)
         verdict += failed ? QStringLiteral(", y la ejecución falló") : QStringLiteral("; la ejecución falló");
     return verdict + QLatin1Char('.');

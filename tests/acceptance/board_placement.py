@@ -6,8 +6,8 @@ Both windows are whole on the screen (with the frame the window manager
 reports); where the screen has room for both side by side, no control of
 either lies under the other; where it has not, none of lptlab's Leer,
 Escribir and value boxes lies under the board, nor the prompt for the byte
-to write. The board's logic analyser, opened from it, is whole on the
-screen too.
+to write. The board's logic analyser and its exercises window, opened from
+it, are whole on the screen too.
 
 Usage: board_placement.py LPTLAB LPTLAB_BOARD SCREEN [WM...] [--shots FOLDER]
   SCREEN as WIDTHxHEIGHT, the size of the current display; WM among
@@ -28,6 +28,7 @@ import window_managers as wm
 
 BOARD_TITLE = "Placa de prácticas del puerto paralelo"
 ANALYSER_TITLE = "Analizador lógico de la placa"
+EXERCISES_TITLE = "Ejercicios de la placa"
 MAIN_TITLE = wm.MAIN_TITLE
 # What a student uses on lptlab all the time, by accessible name.
 LPTLAB_KEY_CONTROLS = ("Leer", "Escribir", "Dato LPT", "Dato de control", "Dato de estado")
@@ -121,6 +122,13 @@ def row(programs, label, room, prompt_room, first_is_lptlab, shots):
             analyser_rect = wm.outer_rect(wm.client(ANALYSER_TITLE))
             wm.check(label, "the logic analyser whole on the screen", inside(analyser_rect, area),
                      f"at {analyser_rect}")
+            wm.press(board_acc, "Ejercicios: comprobar un programa")
+            exercises_rect = wm.outer_rect(wm.client(EXERCISES_TITLE))
+            wm.check(label, "the exercises window whole on the screen", inside(exercises_rect, area),
+                     f"at {exercises_rect}")
+            if shots:
+                subprocess.run(["import", "-window", "root",
+                                os.path.join(shots, label.replace(" ", "_") + "_exercises.png")], check=False)
     except Exception as error:  # noqa: BLE001 - any failure is reported
         wm.check(label, f"{type(error).__name__}: {error}", False)
     finally:

@@ -16,7 +16,7 @@ import sys
 import acceptance as at
 
 BOARD_TITLE = "Placa de prácticas del puerto paralelo"
-VERDICT = "Ejercicio no superado: 1 de 1 criterios fallidos."
+VERDICT = "Ejercicio no superado: 1 de 1 criterio fallido."
 
 
 def visit(board_app, count_leds):

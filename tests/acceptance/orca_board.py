@@ -150,7 +150,7 @@ def exercises(transcript):
     step(transcript, "Alt+G reaches the arguments' box", "alt+g", [r"Argumentos:? text"])
     subprocess.run(["xdotool", "type", "300"], check=True)
     step(transcript, "Alt+J checks a count too fast, and Orca speaks the verdict", "alt+j",
-         [r"Ejercicio no superado: 1 de 1 criterios fallidos"])
+         [r"Ejercicio no superado: 1 de 1 criterio fallido"])
 
 
 def run(visit):
