@@ -41,7 +41,7 @@ Verdict judgeExecution(const Exercise &exercise, const RunRecord &run)
     }
     if (run.traceIncomplete) {
         verdict.passed = false;
-        verdict.measured += "; la placa perdió " + (run.lostChanges ? std::to_string(run.lostChanges) + " cambios" : std::string("cambios"))
+        verdict.measured += "; la placa perdió " + (run.lostChanges ? std::to_string(run.lostChanges) + (run.lostChanges == 1 ? " cambio" : " cambios") : std::string("cambios"))
                           + " de los pines (escribió más deprisa de lo que la placa registra): lo medido no es fiable";
     }
     if (run.boardMayHaveBeenLost()) {

@@ -4,10 +4,14 @@
 
 QString heldText(const logic::LogicTrace &trace)
 {
-    QString text = QStringLiteral("%1 cambios, %2%3 perdidos.")
-                       .arg(trace.records().size())
+    const auto changes = trace.records().size();
+    const auto dropped = trace.dropped();
+    QString text = QStringLiteral("%1 %2, %3%4 %5.")
+                       .arg(changes)
+                       .arg(changes == 1 ? QStringLiteral("cambio") : QStringLiteral("cambios"))
                        .arg(trace.droppedExact() ? QString() : QStringLiteral("al menos "))
-                       .arg(trace.dropped());
+                       .arg(dropped)
+                       .arg(dropped == 1 ? QStringLiteral("perdido") : QStringLiteral("perdidos"));
     if (trace.forgotten())
         text += QStringLiteral(" Olvidados los %1 más antiguos (se guardan los últimos %2): guarda desde %3 tras empezar a grabar.")
                     .arg(trace.forgotten())
