@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The lab board and lptlab in view at once, as students start them, on one
-screen size: under each window manager, at x1 and with large text (Xft.dpi
-144), lptlab started first and then the board, and the other way round.
+screen size: under each window manager, at x1, with large text (Xft.dpi
+144) and, on screens of a HiDPI size (1280 pixels wide or more), at x2
+(Xft.dpi 192), lptlab started first and then the board, and the other way round.
 Both windows are whole on the screen (with the frame the window manager
 reports); where the screen has room for both side by side, no control of
 either lies under the other; where it has not, none of lptlab's Leer,
@@ -32,7 +33,9 @@ EXERCISES_TITLE = "Ejercicios de la placa"
 MAIN_TITLE = wm.MAIN_TITLE
 # What a student uses on lptlab all the time, by accessible name.
 LPTLAB_KEY_CONTROLS = ("Leer", "Escribir", "Dato LPT", "Dato de control", "Dato de estado")
-SCALES = {"x1": 96, "dpi144": 144}
+SCALES = {"x1": 96, "dpi144": 144, "dpi192": 192}
+# x2 is for HiDPI screens: on smaller ones lptlab alone is larger than the screen.
+LEAST_WIDTH_AT_X2 = 1280
 # Screens, in lptlab's own pixels, wide enough for the board beside lptlab
 # centred: 312 pixels each side of it.
 ROOM_WIDTH = 1024
@@ -158,6 +161,8 @@ def main():
         try:
             wm.wait_for(f"{manager} to manage the screen", lambda: wm.prop(wm.root, "_NET_SUPPORTING_WM_CHECK"))
             for how, dpi in SCALES.items():
+                if dpi >= 192 and width < LEAST_WIDTH_AT_X2:
+                    continue
                 # As xrdb and the desktops set it; read by each program as it starts.
                 wm.root.change_property(Xatom.RESOURCE_MANAGER, Xatom.STRING, 8, f"Xft.dpi:\t{dpi}\n".encode())
                 wm.x.sync()
