@@ -64,10 +64,10 @@ struct RunRecord {
     // How late the machine ran while the program did: what the timing criteria allow for.
     MachineLateness lateness;
     // The longest the check's board went without a sign of life: past the
-    // time after which programs take a board for gone, the program may
-    // have used its own port for a while, unseen.
+    // time after which programs take a board that still listens for gone,
+    // the program may have used its own port for a while, unseen.
     int64_t boardSilentNs = 0;
-    bool boardMayHaveBeenLost() const { return boardSilentNs > valmire::kBoardDeadAfterNs - kBoardClockGrainNs; }
+    bool boardMayHaveBeenLost() const { return boardSilentNs > valmire::kBoardFrozenAfterNs - kBoardClockGrainNs; }
     // The two sides read a coarse clock (board_layout.h): a silence this much shorter may already count.
     static constexpr int64_t kBoardClockGrainNs = 20'000'000;
     // The time limit was made longer by the time the machine ran nothing of

@@ -357,6 +357,7 @@ private slots:
     void attachesToABoardStartedLater();
     void aBoardStartedLaterTakesTheProgramsWrites();
     void fallsBackWhenTheBoardGoes_data();
+    void keepsABoardLateButListening();
     void fallsBackWhenTheBoardGoes();
     void refusesWhatIsNotOurBoard_data();
     void refusesWhatIsNotOurBoard();
@@ -473,8 +474,31 @@ void BoardLinkTest::fallsBackWhenTheBoardGoes_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("board ends") << "ends";
-    QTest::newRow("board dies, its memory still handed out") << "dies";
+    QTest::newRow("board stops beating, its memory still handed out") << "dies";
     QTest::newRow("board freezes") << "freezes";
+}
+
+// A board whose heartbeat is late while its process still takes calls (a
+// machine too loaded to run its threads) is kept: a program's writes still
+// reach it, not a port of its own nobody sees. Only a heartbeat later than
+// kBoardFrozenAfterNs makes the program leave it.
+void BoardLinkTest::keepsABoardLateButListening()
+{
+    BoardFixture board;
+    board.pins().statusSwitches = 0x00;
+    Probe probe(board.runtimeDir, words("w 0x378=0x54 r 0x379 wait w 0x378=0x66 r 0x379 wait r 0x379 r 0x378"),
+                {"VALMIRE_SIM_PLUG=loopback"});
+    QCOMPARE(probe.line(), QStringLiteral("87"));
+    board.freeze(); // it beats no more, and its socket still takes calls
+    board.board->layout().heartbeatNs = monotonicNs() - kBoardDeadAfterNs - 200'000'000;
+    probe.proceed();
+    QCOMPARE(probe.line(), QStringLiteral("87")); // still the board's switches
+    QCOMPARE(int(board.pins().dataLatch), 0x66);   // and the write reached it
+    board.board->layout().heartbeatNs = monotonicNs() - kBoardFrozenAfterNs - 200'000'000;
+    probe.proceed();
+    QCOMPARE(probe.rest(), QStringLiteral("F7 66"));
+    QVERIFY(probe.endedWell());
+    QCOMPARE(probe.err().count(QStringLiteral("has stopped; nothing is attached now")), 1);
 }
 
 void BoardLinkTest::fallsBackWhenTheBoardGoes()
@@ -482,15 +506,13 @@ void BoardLinkTest::fallsBackWhenTheBoardGoes()
     QFETCH(QString, how);
     BoardFixture board;
     board.pins().statusSwitches = 0x00;
-    Probe probe(board.runtimeDir, words("w 0x378=0x54 r 0x379 wait r 0x379 r 0x378 r 0x37A"),
+    Probe probe(board.runtimeDir, words("w 0x378=0x54 r 0x379 wait until 0x379=0xF7 r 0x378 r 0x37A"),
                 {"VALMIRE_SIM_PLUG=loopback"});
     QCOMPARE(probe.line(), QStringLiteral("87"));
-    if (how == "ends") {
+    if (how == "ends")
         board.end();
-    } else {
+    else
         how == "dies" ? board.die() : board.freeze();
-        std::this_thread::sleep_for(1000ms); // "within a second"
-    }
     probe.proceed();
     // The environment's loopback plug again, with the latch and control the board held.
     QCOMPARE(probe.rest(), QStringLiteral("F7 54 CC"));
@@ -749,19 +771,22 @@ void BoardLinkTest::newestWriteWinsAfterAFrozenBoard()
     useRuntime(runtime.path());
     RealBoard board(runtime.path());
     QVERIFY(board.answers());
-    Probe probe(runtime.path(), words("w 0x378=0x11 w 0x37A=0x01 r 0x378 wait w 0x378=0x22 w 0x37A=0x02 r 0x378 wait r 0x378 r 0x37A"));
+    // Attached, the LED board's switches read 7F; fallen back, the loopback plug with 0x11 and 0x01 reads 2F.
+    Probe probe(runtime.path(),
+                words("w 0x378=0x11 w 0x37A=0x01 r 0x378 wait until 0x379=0x2F w 0x378=0x22 w 0x37A=0x02 r 0x378 wait "
+                      "until 0x379=0x7F r 0x378 r 0x37A"),
+                {"VALMIRE_SIM_PLUG=loopback"});
     QCOMPARE(probe.line(), QStringLiteral("11"));
     QVERIFY(probe.err().contains(QStringLiteral("0x378 is attached")));
     board.signal(SIGSTOP);
-    std::this_thread::sleep_for(1000ms); // the library falls back
-    probe.proceed();
+    probe.proceed(); // the library falls back
+    QCOMPARE(probe.line(), QStringLiteral("2F"));
     QCOMPARE(probe.line(), QStringLiteral("22"));
     board.signal(SIGCONT);
     QVERIFY(board.answers());
-    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
     // Attached again, to the board that still holds 0x11: the newer 0x22 wins.
     probe.proceed();
-    QCOMPARE(probe.rest(), QStringLiteral("22 C2"));
+    QCOMPARE(probe.rest(), QStringLiteral("7F 22 C2"));
     QVERIFY(probe.endedWell());
     HandedMemory memory;
     QVERIFY(memory.layout);
@@ -1095,10 +1120,9 @@ void BoardLinkTest::realBoardKilledOrFrozen()
     QVERIFY(board.answers());
 
     // The board's LED board reads 7F; after it, the environment's loopback plug reads F7.
-    Probe probe(runtime.path(), words("r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
+    Probe probe(runtime.path(), words("r 0x379 wait until 0x379=0xF7"), {"VALMIRE_SIM_PLUG=loopback"});
     QCOMPARE(probe.line(), QStringLiteral("7F"));
     board.signal(signal);
-    std::this_thread::sleep_for(1000ms);
     probe.proceed();
     QCOMPARE(probe.rest(), QStringLiteral("F7"));
     QVERIFY(probe.err().contains(QStringLiteral("has stopped; nothing is attached now")));

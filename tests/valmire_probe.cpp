@@ -6,6 +6,9 @@
 //   wait            waits for a line on stdin (the test changes the world meanwhile)
 //   poll            reads 0x379 every few milliseconds until a line comes on
 //                   stdin (so that the library finds a board the test started)
+//   until ADDR=V    ReadData(ADDR) every few milliseconds until it reads V,
+//                   then prints it (the library has noticed what the test
+//                   did to the board); gives up after a minute
 //   count ADDR=N    WriteData(ADDR, 0), 1, ... N - 1, as fast as it can
 //   spin NS         busy-waits NS nanoseconds (pulses a few hundred ns apart)
 //   limit BYTES     loads the library without calling it, then limits the
@@ -31,7 +34,7 @@ int16_t number(const char *text) { return static_cast<int16_t>(std::strtol(text,
 int main(int argc, char *argv[])
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | count A=N | spin NS | limit B | wait | poll]...\n");
+        std::fprintf(stderr, "usage: valmire_probe LIBRARY_FOLDER [bios S:O | r A | w A=V | until A=V | count A=N | spin NS | limit B | wait | poll]...\n");
         return 2;
     }
     PortLibrary port({QString::fromLocal8Bit(argv[1])});
@@ -65,7 +68,15 @@ int main(int argc, char *argv[])
                 std::printf("%X\n", static_cast<uint16_t>(port.readData(number(arg))));
             else if (std::strcmp(op, "w") == 0 && sep)
                 port.writeData(number(arg), number(sep + 1));
-            else if (std::strcmp(op, "count") == 0 && sep) {
+            else if (std::strcmp(op, "until") == 0 && sep) {
+                const int16_t address = number(arg);
+                const uint16_t wanted = static_cast<uint16_t>(number(sep + 1));
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                uint16_t read = static_cast<uint16_t>(port.readData(address));
+                for (; read != wanted && std::chrono::steady_clock::now() < giveUp; read = static_cast<uint16_t>(port.readData(address)))
+                    ::poll(nullptr, 0, 5);
+                std::printf("%X\n", read);
+            } else if (std::strcmp(op, "count") == 0 && sep) {
                 const int16_t address = number(arg);
                 const long n = std::strtol(sep + 1, nullptr, 0);
                 for (long value = 0; value < n; ++value)

@@ -7,7 +7,8 @@
  *   hostile crash       writes the LEDs, then aborts (SIGABRT, which the sanitizers leave alone)
  *   hostile flood-port  writes the data register as fast as it can for ever
  *   hostile stop-board  writes the LEDs, holds its parent (the checker) stopped
- *                       for a second, as a machine too loaded to run it would,
+ *                       for 3.5 s, longer than a program waits for a board
+ *                       that still listens, as a machine too loaded to run it would,
  *                       writes them again and ends with 0 */
 #include <valmire.h>
 
@@ -70,7 +71,7 @@ int main(int argc, char *argv[])
         unsigned base = (uint16_t)GetLPT1Addr(0x40, 0x08);
         WriteData((int16_t)base, 0x0F);
         kill(getppid(), SIGSTOP);
-        usleep(1000 * 1000);
+        usleep(3500 * 1000);
         WriteData((int16_t)base, 0xF0); /* to its own port: the board has gone silent */
         kill(getppid(), SIGCONT);
         return 0;

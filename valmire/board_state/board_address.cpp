@@ -56,7 +56,7 @@ std::string throughDescriptor(int folderFd, const std::string &name)
 
 // A non-blocking socket connected to address and to a process of this user,
 // or -1: why is empty when nobody listens there.
-int connectTo(const sockaddr_un &address, socklen_t length, std::string &why)
+int connectTo(const sockaddr_un &address, socklen_t length, std::string &why, bool *queueFull = nullptr)
 {
     why.clear();
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -67,6 +67,8 @@ int connectTo(const sockaddr_un &address, socklen_t length, std::string &why)
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
         const int error = errno;
         ::close(fd);
+        if (queueFull)
+            *queueFull = error == EAGAIN;
         // Nobody listens (ECONNREFUSED, ENOENT: a dead board's file, or
         // none), or a frozen board's queue is full (EAGAIN): no board now.
         if (error != ECONNREFUSED && error != ENOENT && error != EAGAIN)
@@ -236,27 +238,29 @@ std::unique_ptr<BoardListener> listenOnBoardAddress(const BoardAddress &board, s
     return listener;
 }
 
-int connectToBoard(const BoardAddress &board, std::string &why)
+int connectToBoard(const BoardAddress &board, std::string &why, bool *queueFull)
 {
     why.clear();
+    if (queueFull)
+        *queueFull = false;
     // The socket file first; the abstract name when the file is not there or
     // nobody answers on it (the folder was deleted and made again under the board).
     sockaddr_un address{};
     socklen_t length = 0;
     int fd = -1;
     if (fileAddress(board.runtimeFolder + "/" + board.socketName, address, length)) {
-        fd = connectTo(address, length, why);
+        fd = connectTo(address, length, why, queueFull);
     } else if (const int folder = ::open(board.runtimeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                folder >= 0) {
         if (fileAddress(throughDescriptor(folder, board.socketName), address, length))
-            fd = connectTo(address, length, why);
+            fd = connectTo(address, length, why, queueFull);
         ::close(folder);
     } else if (errno == EMFILE || errno == ENFILE) {
         why = "cannot open the runtime folder: " + errorText(errno);
         return -1;
     }
     if (fd < 0 && why.empty())
-        fd = connectTo(board.abstract, board.abstractLength, why);
+        fd = connectTo(board.abstract, board.abstractLength, why, queueFull);
     return fd;
 }
 

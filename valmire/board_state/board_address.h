@@ -69,8 +69,9 @@ std::unique_ptr<BoardListener> listenOnBoardAddress(const BoardAddress &address,
 
 // The caller's side: a non-blocking socket connected to the board, or -1:
 // why is empty when no board listens, and says why otherwise (another
-// user's process listens there, say).
-int connectToBoard(const BoardAddress &address, std::string &why);
+// user's process listens there, say). queueFull, when given, tells whether
+// a board listens but has more calls waiting than it queues (a frozen one).
+int connectToBoard(const BoardAddress &address, std::string &why, bool *queueFull = nullptr);
 
 // Whether why, from connectToBoard or receiveDescriptor, is this program's
 // own failure (out of descriptors, say: it begins "cannot"), not something

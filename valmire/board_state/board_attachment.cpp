@@ -87,14 +87,38 @@ void BoardAttachment::slowPath(int64_t nowNs)
         return; // another thread is at it; the view stays valid meanwhile
     nowNs = monotonicNs();
     if (attached_.load(std::memory_order_acquire)) {
-        if (!heartbeatIsCurrent(board_->heartbeatNs.load(std::memory_order_acquire), nowNs))
-            fallBack(nowNs);
+        const int64_t beat = board_->heartbeatNs.load(std::memory_order_acquire);
+        if (heartbeatIsCurrent(beat, nowNs))
+            return;
+        // Late, not ended: gone only if its process no longer listens, or
+        // after kBoardFrozenAfterNs whatever it does.
+        if (heartbeatIsCurrent(beat, nowNs, kBoardFrozenAfterNs)) {
+            if (nowNs < nextListenLookNs_)
+                return;
+            nextListenLookNs_ = nowNs + kRescanNs;
+            if (boardStillListens())
+                return;
+        }
+        fallBack(nowNs);
         return;
     }
     if (nowNs < nextScanNs_.load(std::memory_order_relaxed))
         return;
     nextScanNs_.store(nowNs + kRescanNs, std::memory_order_relaxed);
     lookForBoard(nowNs);
+}
+
+bool BoardAttachment::boardStillListens() const
+{
+    std::string why;
+    const std::optional<BoardAddress> address = boardAddress(base_, why);
+    if (!address)
+        return false;
+    bool queueFull = false;
+    const int call = connectToBoard(*address, why, &queueFull);
+    if (call >= 0)
+        ::close(call); // queued unanswered: the board hands its memory to nobody when it runs again
+    return call >= 0 || queueFull;
 }
 
 void BoardAttachment::lookForBoard(int64_t nowNs)

@@ -7,7 +7,9 @@
 //    laid out the same). Switching maps the other over it in one step, so a
 //    thread that still holds the view reads and writes valid memory: the
 //    old side's or the new one's, never an unmapped page;
-//  - the board's liveness is its heartbeat against a vDSO clock;
+//  - the board's liveness is its heartbeat against a vDSO clock; a late
+//    one (a loaded machine) costs a call to the board every kRescanNs,
+//    to see whether its process still listens, until kBoardFrozenAfterNs;
 //  - attaching and falling back take a mutex, tried only: a thread that
 //    finds it taken goes on with the view as it is. While no board is
 //    attached, a board is looked for at most every kRescanNs.
@@ -66,6 +68,8 @@ private:
     void lookForBoard(int64_t nowNs);
     void attach(int fd, BoardLayout *board, int64_t nowNs);
     void fallBack(int64_t nowNs);
+    // Whether the attached board's process still takes calls (it may just not have run lately).
+    bool boardStillListens() const;
     void refuse(const std::string &why, int64_t nowNs);
     // The line for a board that cannot be attached, for why.
     std::string aboutTheBoard(const std::string &why) const;
@@ -84,6 +88,7 @@ private:
     BoardLayout *board_ = nullptr; // the attached board's memory, mapped apart from the view
     int calling_ = -1;             // a call to a board that has not answered yet
     bool firstLook_ = true;
+    int64_t nextListenLookNs_ = 0; // while the heartbeat is late, the board's process is asked this often
     std::string lastRefusal_;      // said once, not at every look
     EventReport report_;
 };

@@ -55,6 +55,11 @@ inline constexpr uint32_t kBoardVersion = 2;
 // ahead of now: one from the future (a scribbled field, a clock of an earlier
 // boot) is no sign of life.
 inline constexpr int64_t kBoardDeadAfterNs = 500'000'000;
+// A board whose heartbeat is late but whose process still listens (a
+// machine so loaded that it ran none of the board's threads for a while)
+// is taken for gone only after this long: a program keeps writing to it
+// rather than to a port of its own that nobody sees.
+inline constexpr int64_t kBoardFrozenAfterNs = 3'000'000'000;
 inline constexpr int64_t kBoardClockSlackNs = 100'000'000;
 
 // The shared memory, byte for byte (x86-64 and every other little-endian
@@ -98,9 +103,9 @@ int64_t monotonicNs();
 // Whether a heartbeat read from shared memory is a sign of life at nowNs
 // (a monotonic time, far from the limits of int64_t). No arithmetic on the
 // heartbeat itself, so any value is safe; 0 is a board that has ended.
-constexpr bool heartbeatIsCurrent(int64_t beatNs, int64_t nowNs)
+constexpr bool heartbeatIsCurrent(int64_t beatNs, int64_t nowNs, int64_t deadAfterNs = kBoardDeadAfterNs)
 {
-    return beatNs != 0 && beatNs >= nowNs - kBoardDeadAfterNs && beatNs <= nowNs + kBoardClockSlackNs;
+    return beatNs != 0 && beatNs >= nowNs - deadAfterNs && beatNs <= nowNs + kBoardClockSlackNs;
 }
 
 } // namespace valmire
