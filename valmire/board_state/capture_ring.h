@@ -91,8 +91,11 @@ protected:
 // The board's side. One reader per ring.
 class CaptureReader {
 public:
-    // A slot a writer took but has not finished after this long is counted lost.
-    static constexpr int64_t kStalledAfterNs = 250'000'000;
+    // A slot a writer took but has not finished after this long is counted
+    // lost: long enough for a writer merely kept waiting for a core on a
+    // loaded machine (whose record would otherwise be lost), short enough
+    // that one killed in the middle of a write holds the rest back only briefly.
+    static constexpr int64_t kStalledAfterNs = 1'000'000'000;
     // A record timed this long after the drain's own time is a scribble.
     static constexpr int64_t kLatestAfterNowNs = 1'000'000'000;
     // More records than this between two drains (hours of the fastest
