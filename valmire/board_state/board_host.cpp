@@ -3,6 +3,7 @@
 #include "board_region.h"
 #include "report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -29,6 +30,13 @@ void BoardHost::beat()
     int64_t longest = longestGapNs_.load(std::memory_order_relaxed);
     while (before > 0 && now - before > longest && !longestGapNs_.compare_exchange_weak(longest, now - before)) {
     }
+}
+
+int64_t BoardHost::longestBeatGapNs() const
+{
+    const int64_t last = lastBeatNs_.load(std::memory_order_relaxed);
+    const int64_t silence = beating_ && last > 0 ? monotonicNs() - last : 0;
+    return std::max(longestGapNs_.load(std::memory_order_relaxed), silence);
 }
 
 std::unique_ptr<BoardHost> BoardHost::create(uint16_t base, std::string &whyNot, bool *anotherBoard)

@@ -45,10 +45,11 @@ public:
 
     // Tells the programs the board is alive.
     void beat();
-    // The longest time between two beats since start(): past
-    // kBoardDeadAfterNs, a program may have taken the board for gone (a
-    // machine so loaded that neither beating thread ran) and used its own port meanwhile.
-    int64_t longestBeatGapNs() const { return longestGapNs_.load(std::memory_order_relaxed); }
+    // The longest time between two beats since start(), the one going on
+    // included: past kBoardFrozenAfterNs, a program may have taken the board
+    // for gone (a machine so loaded that neither beating thread ran) and
+    // used its own port meanwhile.
+    int64_t longestBeatGapNs() const;
 
     // When a board of this process first handed its memory to a program
     // (CLOCK_MONOTONIC ns, precise), 0 until one has: the moment a program
