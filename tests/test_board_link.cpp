@@ -447,25 +447,24 @@ void BoardLinkTest::writesLandOnTheBoardAndOutliveTheProgram()
 void BoardLinkTest::attachesToABoardStartedLater()
 {
     QTemporaryDir runtime;
-    Probe probe(runtime.path(), words("r 0x379 wait r 0x379"));
+    Probe probe(runtime.path(), words("r 0x379 wait until 0x379=0x87"));
     QCOMPARE(probe.line(), QStringLiteral("7F"));
     BoardFixture board(runtime.path());
     board.pins().statusSwitches = 0x00;
-    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
-    probe.proceed();
+    probe.proceed(); // the library looks again at most every 250 ms
     QCOMPARE(probe.rest(), QStringLiteral("87"));
 }
 
 void BoardLinkTest::aBoardStartedLaterTakesTheProgramsWrites()
 {
     QTemporaryDir runtime;
-    Probe probe(runtime.path(), words("w 0x378=0x33 w 0x37A=0x05 r 0x378 wait r 0x378 r 0x37A"));
+    Probe probe(runtime.path(), words("w 0x378=0x33 w 0x37A=0x05 r 0x378 wait until 0x379=0x87 r 0x378 r 0x37A"));
     QCOMPARE(probe.line(), QStringLiteral("33")); // written before the board starts
     BoardFixture board(runtime.path());
     QCOMPARE(int(board.pins().dataLatch), 0x00);
-    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
-    probe.proceed();
-    QCOMPARE(probe.rest(), QStringLiteral("33 C5"));
+    board.pins().statusSwitches = 0x00; // what tells the board attached
+    probe.proceed(); // the library looks again at most every 250 ms
+    QCOMPARE(probe.rest(), QStringLiteral("87 33 C5"));
     QCOMPARE(int(board.pins().dataLatch), 0x33);
     QCOMPARE(int(board.pins().control), 0x05);
 }
@@ -945,12 +944,12 @@ void BoardLinkTest::theLimitOnOpenFilesIsNamed()
 void BoardLinkTest::aHeldLineIsSaidWhenTheProgramEnds()
 {
     QTemporaryDir runtime;
-    Probe probe(runtime.path(), words("r 0x379 wait r 0x379 wait r 0x379 wait r 0x379"), {"VALMIRE_SIM_PLUG=loopback"});
+    Probe probe(runtime.path(), words("r 0x379 wait until 0x379=0x87 wait r 0x379 wait until 0x379=0x87"),
+                {"VALMIRE_SIM_PLUG=loopback"});
     QCOMPARE(probe.line(), QStringLiteral("F7"));
     auto first = std::make_unique<BoardFixture>(runtime.path());
     first->pins().statusSwitches = 0x00;
-    std::this_thread::sleep_for(300ms); // the library looks again at most every 250 ms
-    probe.proceed();
+    probe.proceed(); // the library looks again at most every 250 ms
     QCOMPARE(probe.line(), QStringLiteral("87"));
     first.reset();
     probe.proceed();
@@ -958,7 +957,6 @@ void BoardLinkTest::aHeldLineIsSaidWhenTheProgramEnds()
     // Attached again within ten seconds: held back, until the program ends.
     BoardFixture second(runtime.path());
     second.pins().statusSwitches = 0x00;
-    std::this_thread::sleep_for(300ms);
     probe.proceed();
     QCOMPARE(probe.rest(), QStringLiteral("87"));
     QVERIFY(probe.endedWell());
